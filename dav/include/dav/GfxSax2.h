@@ -1,0 +1,26 @@
+#pragma once
+// Reads XML text into a node tree. Honours the declared encoding (Shift_JIS/CP932 or
+// UTF-8; no declaration means UTF-8); all text in the tree is UTF-8. Failures
+// (not well-formed, bytes invalid in the encoding, unreadable file) throw
+// GfxException with code 10000 and a message naming the file and line.
+
+#include <cstddef>
+#include <string>
+
+class GfxNode;
+
+class GfxSax2 {
+public:
+    // The root receives the declaration (when present) and the document element as
+    // children; it is normally an empty document node (type 0).
+    explicit GfxSax2(GfxNode& root) : m_root(root) {}
+
+    void parseFile(const std::string& path);
+    // flag is accepted for compatibility and ignored.
+    void parse(const char* buffer, std::size_t length, int flag = 0);
+
+private:
+    void parseBytes(const char* buffer, std::size_t length, const std::string& sourceName);
+
+    GfxNode& m_root;
+};
