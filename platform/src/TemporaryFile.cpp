@@ -1,0 +1,95 @@
+#include "twplatform/TemporaryFile.h"
+
+#include <fcntl.h>   // O_CLOEXEC
+#include <stdlib.h>  // mkostemp, mkdtemp
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace twplatform {
+namespace {
+
+// mkstemp and mkdtemp rewrite the trailing X's of a writable template.
+std::vector<char> nameTemplate(std::string_view prefix) {
+    const std::string pattern = (temporaryFolder() / (std::string(prefix) + "XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return buffer;
+}
+
+}  // namespace
+
+std::filesystem::path temporaryFolder() {
+    const char* configured = std::getenv("TMPDIR");
+    if (configured != nullptr && *configured != '\0') return configured;
+    return "/tmp";
+}
+
+TemporaryFile TemporaryFile::create(std::string_view prefix) {
+    std::vector<char> name = nameTemplate(prefix);
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd) {
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot create a temporary file in " + temporaryFolder().string());
+    }
+    return TemporaryFile(std::filesystem::path(name.data()), std::move(fd));
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})), fd_(std::move(other.fd_)), keep_(other.keep_) {}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+    if (this != &other) {
+        removeFile();
+        path_ = std::exchange(other.path_, {});
+        fd_ = std::move(other.fd_);
+        keep_ = other.keep_;
+    }
+    return *this;
+}
+
+TemporaryFile::~TemporaryFile() { removeFile(); }
+
+void TemporaryFile::removeFile() noexcept {
+    fd_.reset();
+    if (!keep_ && !path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    path_.clear();
+}
+
+TemporaryFolder TemporaryFolder::create(std::string_view prefix) {
+    std::vector<char> name = nameTemplate(prefix);
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot create a temporary folder in " + temporaryFolder().string());
+    }
+    return TemporaryFolder(std::filesystem::path(name.data()));
+}
+
+TemporaryFolder::TemporaryFolder(TemporaryFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})) {}
+
+TemporaryFolder& TemporaryFolder::operator=(TemporaryFolder&& other) noexcept {
+    if (this != &other) {
+        removeFolder();
+        path_ = std::exchange(other.path_, {});
+    }
+    return *this;
+}
+
+TemporaryFolder::~TemporaryFolder() { removeFolder(); }
+
+void TemporaryFolder::removeFolder() noexcept {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    path_.clear();
+}
+
+}  // namespace twplatform
