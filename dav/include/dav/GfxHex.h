@@ -1,6 +1,7 @@
 #pragma once
 // Hexadecimal forms of texts, as they travel on the wire and sit in the database:
-// two upper-case digits per byte of the text's CP932 form.
+// two upper-case digits per byte of the text's CP932 form (a character CP932 cannot
+// hold goes as its numeric character reference, never dropped).
 
 #include <string>
 #include <string_view>

@@ -39,6 +39,7 @@ public:
 
     const std::string& getText() const noexcept { return m_text; }
     void setText(std::string text);
+    void appendText(std::string_view text);
 
     int getChildSize() const noexcept { return static_cast<int>(m_children.size()); }
     GfxNode* getChild(int index) const noexcept;

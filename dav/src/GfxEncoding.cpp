@@ -1,0 +1,130 @@
+#include "dav/GfxEncoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+namespace dav {
+namespace {
+
+// One converter per direction and thread: opening a converter costs far more than a
+// short conversion, and iconv state must not be shared between threads.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+        }
+    }
+    ~Converter() { ::iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    enum class Stop { Done, BadInput };
+
+    // Converts as much as it can, appending to out; leaves `input` at the first byte
+    // it could not convert.
+    Stop convert(std::string_view& input, std::string& out) {
+        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        std::array<char, 4096> chunk{};
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        while (inLeft > 0) {
+            char* outPtr = chunk.data();
+            std::size_t outLeft = chunk.size();
+            std::size_t result = ::iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+            out.append(chunk.data(), chunk.size() - outLeft);
+            if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                input = std::string_view(in, inLeft);
+                return Stop::BadInput;
+            }
+        }
+        input = std::string_view();
+        return Stop::Done;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& toCp932() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& fromCp932() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+// Decodes one UTF-8 sequence at the start of text; length 1 and U+FFFD for a bad byte.
+char32_t takeCodePoint(std::string_view text, std::size_t& length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t count = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (count == 0 || count > text.size()) {
+        length = 1;
+        return 0xFFFD;
+    }
+    char32_t cp = count == 1 ? lead : lead & (0xFF >> (count + 1));
+    for (std::size_t i = 1; i < count; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            length = 1;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    length = count;
+    return cp;
+}
+
+}  // namespace
+
+std::string utf8ToCp932(std::string_view utf8, Unmappable policy) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (toCp932().convert(utf8, out) == Converter::Stop::BadInput) {
+        std::size_t length = 0;
+        const char32_t cp = takeCodePoint(utf8, length);
+        if (policy == Unmappable::CharacterReference) {
+            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ';';
+        } else {
+            out += '?';
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+std::optional<std::string> cp932ToUtf8(std::string_view bytes, std::size_t* errorOffset) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    const char* start = bytes.data();
+    if (fromCp932().convert(bytes, out) == Converter::Stop::BadInput) {
+        if (errorOffset != nullptr) *errorOffset = static_cast<std::size_t>(bytes.data() - start);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string cp932ToUtf8Lenient(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    while (fromCp932().convert(bytes, out) == Converter::Stop::BadInput) {
+        out += "\xEF\xBF\xBD";
+        bytes.remove_prefix(1);
+    }
+    return out;
+}
+
+std::size_t lineOfOffset(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') ++line;
+    }
+    return line;
+}
+
+}  // namespace dav
