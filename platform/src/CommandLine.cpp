@@ -1,0 +1,68 @@
+#include "twplatform/CommandLine.h"
+
+#include <algorithm>
+
+namespace twplatform {
+
+bool isOptionArgument(std::string_view argument, std::initializer_list<std::string_view> optionWords) {
+    if (argument.size() > 1 && argument.front() == '-') return true;
+    if (argument.size() < 2 || argument.front() != '/') return false;
+    const std::string_view word = argument.substr(1);
+    return std::find(optionWords.begin(), optionWords.end(), word) != optionWords.end();
+}
+
+std::string_view optionWord(std::string_view argument) {
+    if (argument.starts_with("--")) return argument.substr(2);
+    if (argument.starts_with('-') || argument.starts_with('/')) return argument.substr(1);
+    return argument;
+}
+
+std::vector<std::string> splitArguments(std::string_view text) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == ' ' || c == '\t') && !quoted) {
+            if (inArgument) arguments.push_back(std::move(current));
+            current.clear();
+            inArgument = false;
+            continue;
+        }
+        inArgument = true;
+        if (c == '\\') {
+            std::size_t backslashes = 0;
+            while (i < text.size() && text[i] == '\\') {
+                ++backslashes;
+                ++i;
+            }
+            if (i < text.size() && text[i] == '"') {
+                current.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1) {
+                    current.push_back('"');
+                    continue;
+                }
+                --i;  // the quote groups; let the next round see it
+                continue;
+            }
+            current.append(backslashes, '\\');
+            --i;
+            continue;
+        }
+        if (c == '"') {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                current.push_back('"');
+                ++i;
+                continue;
+            }
+            quoted = !quoted;
+            continue;
+        }
+        current.push_back(c);
+    }
+    if (inArgument) arguments.push_back(std::move(current));
+    return arguments;
+}
+
+}  // namespace twplatform
