@@ -4,6 +4,7 @@
 #include <libxml/xmlerror.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr long kXmlErrorCode = 10000;
+constexpr std::size_t kFeedChunk = 64 * 1024;
 
 [[noreturn]] void throwAtLine(const std::string& source, std::size_t line, const std::string& detail) {
     GFX_THROW(kXmlErrorCode, source + " の " + std::to_string(line) + " 行目: " + detail);
@@ -139,18 +141,17 @@ std::string readWholeFile(const std::string& path) {
 }  // namespace
 
 void GfxSax2::parseFile(const std::string& path) {
-    const std::string bytes = readWholeFile(path);
-    parseBytes(bytes.data(), bytes.size(), path);
+    std::string bytes = readWholeFile(path);
+    parseBytes(bytes, &bytes, path);
 }
 
 void GfxSax2::parse(const char* buffer, std::size_t length, int) {
     if (buffer == nullptr) GFX_THROW(kXmlErrorCode, "XML データがありません。");
-    parseBytes(buffer, length, "XML データ");
+    parseBytes(std::string_view(buffer, length), nullptr, "XML データ");
 }
 
-void GfxSax2::parseBytes(const char* buffer, std::size_t length, const std::string& sourceName) {
+void GfxSax2::parseBytes(std::string_view input, std::string* releasable, const std::string& sourceName) {
     initialiseLibxml();
-    const std::string_view input(buffer, length);
     const dav::XmlDeclaration declaration = dav::readXmlDeclaration(input);
 
     std::string converted;
@@ -166,8 +167,9 @@ void GfxSax2::parseBytes(const char* buffer, std::size_t length, const std::stri
         converted = std::move(*utf8);
         text = converted;
         options |= XML_PARSE_IGNORE_ENC;
+        // The undecoded bytes are no longer needed; a large file should not sit in memory twice.
+        if (releasable != nullptr) std::string().swap(*releasable);
     }
-    if (text.size() > static_cast<std::size_t>(INT32_MAX)) GFX_THROW(kXmlErrorCode, sourceName + " が大きすぎます。");
 
     xmlSAXHandler handler{};
     handler.initialized = XML_SAX2_MAGIC;
@@ -186,7 +188,15 @@ void GfxSax2::parseBytes(const char* buffer, std::size_t length, const std::stri
     parser->_private = &builder;
     xmlCtxtUseOptions(parser.get(), options);
     // With the context's user data left unset, libxml2 hands the context itself to the callbacks.
-    const int result = xmlParseChunk(parser.get(), text.data(), static_cast<int>(text.size()), 1);
+    // Feeding the text in chunks keeps libxml2 from holding a copy of all of it.
+    int result = 0;
+    while (result == 0 && !builder.failed) {
+        const std::size_t part = std::min(text.size(), kFeedChunk);
+        const bool last = part == text.size();
+        result = xmlParseChunk(parser.get(), text.data(), static_cast<int>(part), last ? 1 : 0);
+        text.remove_prefix(part);
+        if (last) break;
+    }
 
     if (builder.failed) throwAtLine(sourceName, builder.errorLine, builder.error);
     if (result != 0 || parser->wellFormed == 0) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class GfxNode;
 
@@ -20,7 +21,8 @@ public:
     void parse(const char* buffer, std::size_t length, int flag = 0);
 
 private:
-    void parseBytes(const char* buffer, std::size_t length, const std::string& sourceName);
+    // releasable, when given, holds the input and may be freed once it is decoded.
+    void parseBytes(std::string_view input, std::string* releasable, const std::string& sourceName);
 
     GfxNode& m_root;
 };
