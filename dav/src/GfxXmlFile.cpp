@@ -62,9 +62,31 @@ private:
     GFX_THROW(kFileErrorCode, "ファイル \"" + path + "\" に書き込めません: " + std::strerror(error));
 }
 
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// A character reference is no help inside a name, so a name CP932 cannot hold makes
+// the document unwritable rather than silently changed.
+void requireWritableNames(const GfxNode& node) {
+    const auto check = [](const std::string& name) {
+        if (isAscii(name)) return;
+        if (dav::cp932ToUtf8(dav::utf8ToCp932(name, dav::Unmappable::QuestionMark)) != name) {
+            GFX_THROW(kFileErrorCode, "名前 \"" + name + "\" は Shift_JIS で書き出せません。");
+        }
+    };
+    if (node.getType() == GfxNode::kElement) check(node.getName());
+    for (const auto& attribute : node.getAttrs()) check(attribute.first);
+    for (int i = 0; i < node.getChildSize(); ++i) requireWritableNames(*node.getChild(i));
+}
+
 }  // namespace
 
 std::string gfxDocumentBytes(const GfxNode& document, bool formatted) {
+    requireWritableNames(document);
     std::string text = declarationOf(document);
     if (document.getType() == GfxNode::kDocument) {
         for (int i = 0; i < document.getChildSize(); ++i) {

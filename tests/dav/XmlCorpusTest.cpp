@@ -25,7 +25,12 @@ TEST(XmlCorpus, EveryInputReadsOrFailsCleanly) {
         } catch (const GfxException&) {
             continue;
         }
-        const std::string bytes = gfxDocumentBytes(document, true);
+        std::string bytes;
+        try {
+            bytes = gfxDocumentBytes(document, true);
+        } catch (const GfxException&) {
+            continue;  // names Shift_JIS cannot hold are refused by the writer
+        }
         GfxNode again(GfxNode::kDocument);
         ASSERT_NO_THROW(GfxSax2(again).parse(bytes.data(), bytes.size()));
         EXPECT_EQ(gfxDocumentBytes(again, true), bytes);

@@ -51,6 +51,14 @@ TEST(XmlReadWrite, UnmappableCharacterSurvivesAsReference) {
     auto back = parseBytes(bytes);
     EXPECT_EQ(back->getChild("e")->getText(), "snow \u2603");
     EXPECT_EQ(back->getChild("e")->getAttrOr("a"), "\U0001F600");
+
+    // In a name a reference would not be XML: such a document is refused, not mangled.
+    GfxNode unwritable(GfxNode::kDocument);
+    unwritable.spawn("p\u025D");
+    EXPECT_THROW(gfxDocumentBytes(unwritable), GfxException);
+    GfxNode japaneseName(GfxNode::kDocument);
+    japaneseName.spawn("図面")->setAttr("番号", "1");
+    EXPECT_NO_THROW(gfxDocumentBytes(japaneseName));
 }
 
 TEST(XmlReadWrite, AttributeReferencesAndLineBreaksRoundTrip) {

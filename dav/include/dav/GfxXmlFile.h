@@ -7,6 +7,8 @@
 class GfxNode;
 
 // The document as CP932 bytes, starting with <?xml version="1.0" encoding="Shift_JIS"?>.
+// Throws GfxException (10000) when an element or attribute name has a character CP932
+// cannot hold (a reference is not allowed there).
 std::string gfxDocumentBytes(const GfxNode& document, bool formatted = false);
 
 // Writes the document to path, replacing any earlier file only once the new one is
