@@ -20,7 +20,7 @@
 namespace {
 
 constexpr long kXmlErrorCode = 10000;
-constexpr std::size_t kFeedChunk = 64 * 1024;
+constexpr std::size_t kFeedChunk = std::size_t{64} * 1024;
 
 [[noreturn]] void throwAtLine(const std::string& source, std::size_t line, const std::string& detail) {
     GFX_THROW(kXmlErrorCode, source + " の " + std::to_string(line) + " 行目: " + detail);
@@ -71,12 +71,12 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
     GfxNode& parent = builder.open.empty() ? builder.document : *builder.open.back();
     GfxNode* node = parent.spawn(qualifiedName(prefix, localName));
     for (int i = 0; i < namespaceCount; ++i) {
-        const xmlChar* nsPrefix = namespaces[2 * i];
+        const xmlChar* nsPrefix = namespaces[static_cast<std::ptrdiff_t>(2) * i];
         const std::string name = nsPrefix != nullptr ? "xmlns:" + std::string(view(nsPrefix)) : "xmlns";
-        node->setAttr(name, view(namespaces[2 * i + 1]));
+        node->setAttr(name, view(namespaces[static_cast<std::ptrdiff_t>(2) * i + 1]));
     }
     for (int i = 0; i < attributeCount; ++i) {
-        const xmlChar** attribute = attributes + 5 * i;
+        const xmlChar** attribute = attributes + static_cast<std::ptrdiff_t>(5) * i;
         node->setAttr(qualifiedName(attribute[1], attribute[0]),
                       dav::decodeCharacterReferences(view(attribute[3], attribute[4])));
     }

@@ -21,7 +21,7 @@ namespace {
 constexpr long kSocketErrorCode = 10000;
 constexpr int kConnectTimeoutMs = 10'000;
 constexpr int kDefaultReadTimeoutSeconds = 600;
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 int readTimeoutMs() {
     const char* text = std::getenv("TARNWICK_SOCKET_TIMEOUT");
