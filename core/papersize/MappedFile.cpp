@@ -1,0 +1,42 @@
+#include "papersize/MappedFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "twplatform/UniqueFd.h"
+
+namespace papersize {
+
+MappedFile::MappedFile(const std::string& path) {
+    // Non-blocking so that a FIFO is refused rather than waited on. The descriptor
+    // may close once the file is mapped: the mapping stays valid without it.
+    const twplatform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_status = Status::OpenFailed;
+        return;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* address = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (address == MAP_FAILED) {
+        m_status = Status::MapFailed;
+        return;
+    }
+    m_address = address;
+    m_size = size;
+    m_status = Status::Mapped;
+}
+
+MappedFile::~MappedFile() {
+    if (m_address != nullptr) {
+        ::munmap(m_address, m_size);
+    }
+}
+
+std::string_view MappedFile::bytes() const {
+    return m_address == nullptr ? std::string_view() : std::string_view(static_cast<const char*>(m_address), m_size);
+}
+
+}  // namespace papersize

@@ -1,0 +1,165 @@
+#include "papersize/PdfPageBoxScanner.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "jobcore/CPdfFileSize.h"
+#include "papersize/MappedFile.h"
+#include "papersize/PdfNumberReader.h"
+#include "papersize/PdfScanPatterns.h"
+
+namespace papersize {
+
+namespace {
+
+constexpr std::size_t kEncryptWindow = 1024;       // searched at the end of the file
+constexpr std::size_t kEmbeddedFilesWindow = 10240;  // searched at its start
+constexpr double kMillimetresPerPoint = 0.35277777777777775;  // 25.4 / 72
+constexpr std::string_view kPdfSignature = "%PDF";
+constexpr std::size_t npos = std::string_view::npos;
+
+struct PageBox {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::size_t end = 0;  // position after the fourth number
+};
+
+std::optional<PageBox> ReadPageBox(std::string_view bytes, std::size_t pos) {
+    PageBox box;
+    for (double* coordinate : {&box.x1, &box.y1, &box.x2, &box.y2}) {
+        const std::optional<ReadValue<double>> number = ReadPdfNumber(bytes, pos);
+        if (!number) {
+            return std::nullopt;
+        }
+        *coordinate = number->value;
+        pos = number->end;
+    }
+    box.end = pos;
+    return box;
+}
+
+// The page's rotation in degrees; 0 when absent or unreadable.
+long long ReadRotation(std::string_view bytes, std::size_t from, std::size_t to) {
+    const BadCharacterSearch& rotate = PdfScanPatterns::Get().rotate;
+    const std::size_t found = rotate.Find(bytes, from, to);
+    if (found == npos) {
+        return 0;
+    }
+    const std::optional<ReadValue<long long>> rotation = ReadPdfInteger(bytes, found + rotate.size());
+    return rotation ? rotation->value : 0;
+}
+
+// The page's unit scale; 1.0 when absent, unreadable or not positive.
+double ReadUserUnit(std::string_view bytes, std::size_t from, std::size_t to) {
+    const BadCharacterSearch& userUnit = PdfScanPatterns::Get().userUnit;
+    const std::size_t found = userUnit.Find(bytes, from, to);
+    if (found == npos) {
+        return 1.0;
+    }
+    const std::optional<ReadValue<double>> unit = ReadPdfNumber(bytes, found + userUnit.size());
+    return unit && unit->value > 0.0 ? unit->value : 1.0;
+}
+
+// Whole millimetres, rounded half up; nothing when they do not fit an int.
+std::optional<int> PointsToMillimetres(double points, double unit) {
+    const double millimetres = std::trunc(points * unit * kMillimetresPerPoint + 0.5);
+    if (!(millimetres <= static_cast<double>(std::numeric_limits<int>::max()))) {
+        return std::nullopt;
+    }
+    return static_cast<int>(millimetres);
+}
+
+// A box may name its corners in either order, so the extent is taken whole.
+// A quarter turn (any rotation that is not a multiple of 180) exchanges width
+// and height.
+std::optional<PdfPageSize> PageSizeOf(const PageBox& box, double unit, long long rotation) {
+    const std::optional<int> width = PointsToMillimetres(std::fabs(box.x2 - box.x1), unit);
+    const std::optional<int> height = PointsToMillimetres(std::fabs(box.y2 - box.y1), unit);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    if (rotation % 180 == 0) {
+        return PdfPageSize{*width, *height};
+    }
+    return PdfPageSize{*height, *width};
+}
+
+bool ValidScanArguments(int mode, int maxPages) {
+    return (mode == kScanFirstPage || mode == kScanEveryPage) && maxPages >= 1;
+}
+
+}  // namespace
+
+int ScanPdfPageBoxes(std::string_view bytes, int mode, int maxPages, std::vector<PdfPageSize>& pages) {
+    if (!ValidScanArguments(mode, maxPages)) {
+        return CPdfFileSize::PDF_ERR_PARAMETER;
+    }
+    pages.clear();
+    if (bytes.substr(0, kPdfSignature.size()) != kPdfSignature) {
+        return CPdfFileSize::PDF_ERR_NOT_PDF;
+    }
+    const PdfScanPatterns& patterns = PdfScanPatterns::Get();
+    const std::size_t tail = bytes.size() > kEncryptWindow ? bytes.size() - kEncryptWindow : 0;
+    if (patterns.encrypt.Find(bytes, tail) != npos) {
+        return CPdfFileSize::PDF_ERR_ENCRYPTED;
+    }
+    if (patterns.embeddedFiles.Find(bytes, 0, kEmbeddedFilesWindow) != npos) {
+        return CPdfFileSize::PDF_ERR_PACKAGE;
+    }
+
+    std::size_t scan = 0;
+    while (true) {
+        const std::size_t mediaBox = patterns.mediaBox.Find(bytes, scan);
+        const std::size_t open = mediaBox == npos ? npos : bytes.find('[', mediaBox + patterns.mediaBox.size());
+        if (open == npos) {
+            break;
+        }
+        const std::optional<PageBox> box = ReadPageBox(bytes, open + 1);
+        const std::size_t close = bytes.find(']', box ? box->end : open + 1);
+        if (close == npos) {
+            break;
+        }
+        if (!box) {
+            scan = close + 1;
+            continue;
+        }
+        const std::size_t endobj = patterns.endobj.Find(bytes, close + 1);
+        if (endobj == npos) {
+            break;
+        }
+        const long long rotation = ReadRotation(bytes, scan, endobj);
+        const double unit = ReadUserUnit(bytes, scan, endobj);
+        if (pages.size() >= static_cast<std::size_t>(maxPages)) {
+            break;
+        }
+        const std::optional<PdfPageSize> size = PageSizeOf(*box, unit, rotation);
+        if (!size) {
+            scan = close + 1;  // absurd numbers give no page rather than a wrong size
+            continue;
+        }
+        pages.push_back(*size);
+        if (mode == kScanFirstPage) {
+            break;
+        }
+        scan = endobj + patterns.endobj.size();
+    }
+    return pages.empty() ? CPdfFileSize::PDF_ERR_NO_PAGE : static_cast<int>(pages.size());
+}
+
+int ScanPdfFile(const std::string& path, int mode, int maxPages, std::vector<PdfPageSize>& pages) {
+    if (path.empty() || !ValidScanArguments(mode, maxPages)) {
+        return CPdfFileSize::PDF_ERR_PARAMETER;
+    }
+    const MappedFile file(path);
+    switch (file.status()) {
+    case MappedFile::Status::OpenFailed:
+        return CPdfFileSize::PDF_ERR_OPEN;
+    case MappedFile::Status::MapFailed:
+        return CPdfFileSize::PDF_ERR_MAP;
+    case MappedFile::Status::Mapped:
+        break;
+    }
+    return ScanPdfPageBoxes(file.bytes(), mode, maxPages, pages);
+}
+
+}  // namespace papersize
