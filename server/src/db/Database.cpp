@@ -1,0 +1,75 @@
+#include "db/Database.h"
+
+#include <filesystem>
+
+#include "db/Schema.h"
+#include "db/ServerClock.h"
+
+namespace tarnwickd::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 30000;
+constexpr std::size_t kMaxIdleConnections = 16;
+
+void getdateFunction(sqlite3_context* context, int, sqlite3_value**) {
+    const std::string now = serverNow();
+    sqlite3_result_text(context, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void configureConnection(Connection& connection) {
+    sqlite3* db = connection.raw();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    const int result = sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8, nullptr, getdateFunction,
+                                                  nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) throw SqliteError(result, connection.lastError());
+    connection.exec("PRAGMA journal_mode=WAL");
+    connection.exec("PRAGMA synchronous=NORMAL");
+}
+
+Database::Database(std::string path) : m_path(std::move(path)) {
+    if (!std::filesystem::is_regular_file(m_path)) {
+        throw SqliteError(SQLITE_CANTOPEN, "no database at " + m_path);
+    }
+    // Fails early, at start-up, when the file is not a database of ours.
+    auto probe = acquire();
+    probe->prepare("SELECT count(*) FROM t_printtype").step();
+}
+
+void Database::create(const std::string& path) {
+    if (std::filesystem::exists(path)) throw SqliteError(SQLITE_CANTOPEN, "a database already exists at " + path);
+    auto connection = Connection::open(path, true);
+    configureConnection(connection);
+    createSchema(connection);
+}
+
+Database::Lease::~Lease() {
+    if (m_connection) m_owner->giveBack(std::move(m_connection));
+}
+
+Database::Lease Database::acquire() {
+    {
+        std::lock_guard guard(m_poolLock);
+        if (!m_idle.empty()) {
+            auto connection = std::move(m_idle.back());
+            m_idle.pop_back();
+            return Lease(*this, std::move(connection));
+        }
+    }
+    auto connection = std::make_unique<Connection>(Connection::open(m_path, false));
+    configureConnection(*connection);
+    return Lease(*this, std::move(connection));
+}
+
+void Database::giveBack(std::unique_ptr<Connection> connection) {
+    std::lock_guard guard(m_poolLock);
+    if (m_idle.size() < kMaxIdleConnections) m_idle.push_back(std::move(connection));
+}
+
+}  // namespace tarnwickd::db

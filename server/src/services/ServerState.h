@@ -1,0 +1,34 @@
+#pragma once
+// What the services share: the configuration, the data folder, the database and
+// its services, the sessions and the file store.
+
+#include "config/DataFolder.h"
+#include "config/ServerConfig.h"
+#include "db/Database.h"
+#include "services/FileStore.h"
+#include "session/SessionTable.h"
+#include "sql/BatchRunner.h"
+#include "sql/RecordStore.h"
+
+namespace tarnwickd::services {
+
+struct ServerState {
+    ServerState(config::ServerConfig configuration, config::DataFolder dataFolder)
+        : config(std::move(configuration)),
+          folder(std::move(dataFolder)),
+          database(folder.databaseFile().string()),
+          sessions(config.sessionIdle),
+          batches(database, config.queryTimeout),
+          records(database, config.queryTimeout),
+          files(folder.filesFolder()) {}
+
+    const config::ServerConfig config;
+    const config::DataFolder folder;
+    db::Database database;
+    session::SessionTable sessions;
+    sql::BatchRunner batches;
+    sql::RecordStore records;
+    FileStore files;
+};
+
+}  // namespace tarnwickd::services

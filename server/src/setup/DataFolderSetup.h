@@ -1,0 +1,18 @@
+#pragma once
+// `tarnwickd init`: lays out a new data folder (server.xml, database, files/,
+// layouts/, log/, work/) and seeds it.
+
+#include <filesystem>
+#include <string>
+
+namespace tarnwickd::setup {
+
+struct InitOptions {
+    bool demo = false;
+    std::string adminPassword = "admin";  // used when not demo
+};
+
+// Throws std::runtime_error when the folder already holds a database or cannot be made.
+void initializeDataFolder(const std::filesystem::path& root, const InitOptions& options);
+
+}  // namespace tarnwickd::setup

@@ -1,0 +1,105 @@
+#include "sql/BatchRunner.h"
+
+#include <optional>
+
+#include "db/Database.h"
+#include "db/Transaction.h"
+#include "sql/Dialect.h"
+#include "sql/QueryDeadline.h"
+#include "sql/StatementGuard.h"
+
+namespace tarnwickd::sql {
+
+namespace {
+
+using Unit = std::vector<AdaptedStatement>;
+
+struct StatementError {
+    BatchFailure failure;
+    std::string message;
+};
+
+std::string position(std::size_t unit, std::size_t statement, std::size_t statementsInUnit) {
+    std::string text = std::to_string(unit + 1) + " 番目のSQL";
+    if (statementsInUnit > 1) text += "の " + std::to_string(statement + 1) + " 番目の文";
+    return text;
+}
+
+// Runs one client statement under the guard; rows of a SELECT go to rows.
+std::optional<StatementError> runStatement(db::Connection& connection, const AdaptedStatement& statement,
+                                           const QueryDeadline& deadline, std::vector<ResultRow>& rows) {
+    StatementGuard guard(connection.raw(), StatementGuard::Mode::ReadWrite);
+    try {
+        std::string_view rest;
+        auto prepared = connection.prepare(statement.text, &rest);
+        if (!splitStatements(rest).empty()) return StatementError{BatchFailure::Failed, "文が複数あります"};
+        if (!prepared) return std::nullopt;  // only a comment
+        collectRows(prepared, rows);
+        return std::nullopt;
+    } catch (const db::SqliteError& error) {
+        if (!guard.denial().empty()) {
+            return StatementError{BatchFailure::Refused,
+                                  "SQL文を拒否しました。" + guard.denial() + " はこのサーバーでは使用できません。"};
+        }
+        if (deadline.expired()) return StatementError{BatchFailure::TimedOut, "SQL文の実行が制限時間を超えました。"};
+        return StatementError{BatchFailure::Failed, error.what()};
+    }
+}
+
+}  // namespace
+
+BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mode) const {
+    std::vector<Unit> units;
+    bool writes = false;
+    for (std::size_t u = 0; u < texts.size(); ++u) {
+        Unit unit;
+        const auto statements = splitStatements(texts[u]);
+        for (std::size_t s = 0; s < statements.size(); ++s) {
+            auto adapted = adaptStatement(statements[s]);
+            if (adapted.kind == StatementKind::Refused) {
+                return {BatchFailure::Refused, position(u, s, statements.size()) + ": " + adapted.refusal, {}};
+            }
+            writes = writes || adapted.kind == StatementKind::Write;
+            unit.push_back(std::move(adapted));
+        }
+        units.push_back(std::move(unit));
+    }
+
+    BatchResult result;
+    auto connection = m_database.acquire();
+    try {
+        db::Transaction transaction(m_database, *connection,
+                                    writes ? db::Transaction::Kind::Writing : db::Transaction::Kind::Reading);
+        QueryDeadline deadline(connection->raw(), m_queryBudget);
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            db::Savepoint savepoint(*connection);
+            const std::size_t rowsBefore = result.rows.size();
+            for (std::size_t s = 0; s < units[u].size(); ++s) {
+                const auto& statement = units[u][s];
+                if (statement.kind == StatementKind::Begin || statement.kind == StatementKind::Commit) continue;
+                if (statement.kind == StatementKind::Rollback) {
+                    savepoint.rollback();
+                    result.rows.resize(rowsBefore);
+                    continue;
+                }
+                if (auto error = runStatement(*connection, statement, deadline, result.rows)) {
+                    result.failure = error->failure;
+                    result.message = position(u, s, units[u].size()) + ": " + error->message;
+                    result.rows.clear();
+                    if (mode == BatchMode::AllOrNothing || !transaction.isOpen()) return result;
+                    savepoint.rollback();
+                    savepoint.release();
+                    transaction.commit();
+                    return result;
+                }
+            }
+            savepoint.release();
+        }
+        transaction.commit();
+    } catch (const db::SqliteError& error) {
+        return {BatchFailure::Failed, std::string("データベースエラー: ") + error.what(), {}};
+    }
+    return result;
+}
+
+}  // namespace tarnwickd::sql
