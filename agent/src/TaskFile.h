@@ -13,13 +13,13 @@ namespace twagent {
 inline constexpr int kRowsPerSetting = 20;
 
 struct TaskRow {
-    bool enabled = false;      // Exec: 1 enables, any other number disables
-    std::string command;       // Command, as written (quotes still there)
-    std::string arguments;     // Arg, appended to the command line
-    bool watch = false;        // Watch: 0 runs always, any other number watches
-    std::string watchFolder;   // WatchFolder, as written
-    std::string extensions;    // Ext: "tif,pdf"
-    std::string comment;       // Comment, not used for running
+    bool enabled = false;       // Exec: 1 enables, any other number disables
+    std::string command{};      // Command, as written (quotes still there)
+    std::string arguments{};    // Arg, appended to the command line
+    bool watch = false;         // Watch: 0 runs always, any other number watches
+    std::string watchFolder{};  // WatchFolder, as written
+    std::string extensions{};   // Ext: "tif,pdf"
+    std::string comment{};      // Comment, not used for running
 };
 
 using SettingRows = std::array<TaskRow, kRowsPerSetting>;

@@ -12,6 +12,8 @@ struct SplitCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.text; }
+
 class SplitArguments : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitArguments, FollowsTheRuntimeRules) {

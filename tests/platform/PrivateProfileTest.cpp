@@ -17,6 +17,8 @@ struct LookupCase {
     std::optional<std::string> expected;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
 class PrivateProfileLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(PrivateProfileLookup, ReadsAsWindowsDoes) {
