@@ -86,7 +86,11 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
                     result.failure = error->failure;
                     result.message = position(u, s, units[u].size()) + ": " + error->message;
                     result.rows.clear();
-                    if (mode == BatchMode::AllOrNothing || !transaction.isOpen()) return result;
+                    // A refused statement takes the whole batch with it, whatever the mode.
+                    if (mode == BatchMode::AllOrNothing || error->failure == BatchFailure::Refused ||
+                        !transaction.isOpen()) {
+                        return result;
+                    }
                     savepoint.rollback();
                     savepoint.release();
                     transaction.commit();

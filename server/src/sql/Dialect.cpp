@@ -76,6 +76,46 @@ void rewriteNationalLiterals(std::vector<Token>& tokens) {
     }
 }
 
+// SQL Server names a result column as the query spells it ("t_header.headerID" gives
+// "headerID"); SQLite gives the table's spelling. The clients read the columns by the
+// query's spelling, so plain column references of the select list get that as alias.
+void keepSpelledColumnNames(std::vector<Token>& tokens) {
+    std::size_t i = nextSignificant(tokens, 0);
+    if (i >= tokens.size() || !tokens[i].isWord("select")) return;
+    i = nextSignificant(tokens, i + 1);
+    if (i < tokens.size() && (tokens[i].isWord("distinct") || tokens[i].isWord("all"))) ++i;
+
+    std::vector<std::size_t> item;  // significant tokens of the current select-list item
+    std::vector<std::pair<std::size_t, std::string>> aliases;
+    auto finishItem = [&] {
+        const bool single = item.size() == 1;
+        const bool qualified = item.size() == 3 && tokens[item[1]].isPunct('.') &&
+                               tokens[item[0]].kind == TokenKind::Word;
+        if ((single || qualified) && tokens[item.back()].kind == TokenKind::Word) {
+            aliases.emplace_back(item.back(), tokens[item.back()].text);
+        }
+        item.clear();
+    };
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (!token.isSignificant()) continue;
+        if (token.isPunct('(')) ++depth;
+        if (token.isPunct(')')) --depth;
+        if (depth == 0 && (token.isWord("from") || token.isPunct(';'))) break;
+        if (depth == 0 && token.isPunct(',')) {
+            finishItem();
+            continue;
+        }
+        item.push_back(i);
+    }
+    finishItem();
+    for (auto it = aliases.rbegin(); it != aliases.rend(); ++it) {
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(it->first + 1),
+                      Token{TokenKind::Word, " AS \"" + it->second + "\""});
+    }
+}
+
 bool isTransactionWord(const Token* token) {
     return !token || token->isWord("tran") || token->isWord("transaction") || token->isWord("work");
 }
@@ -110,6 +150,7 @@ std::string translateDialect(std::string_view statement) {
     rewriteTop(tokens);
     rewriteDeleteWithoutFrom(tokens);
     rewriteQuantifiedComparisons(tokens);
+    keepSpelledColumnNames(tokens);
     return joinTokens(tokens);
 }
 

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "DemoServer.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "sql/BatchRunner.h"
+#include "sql/RecordStore.h"
+
+namespace tarnwickd::sql {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BatchRunnerTest : public ::testing::Test {
+protected:
+    testing::DemoDataFolder data;
+    db::Database database{data.folder().databaseFile().string()};
+    BatchRunner runner{database, 5s};
+
+    long long countOf(const std::string& table) {
+        const auto result = runner.run({"select count(*) as N from " + table}, BatchMode::AllOrNothing);
+        EXPECT_TRUE(result.ok()) << result.message;
+        return std::stoll(*result.rows.at(0).at(0).second);
+    }
+};
+
+TEST_F(BatchRunnerTest, FailedStatementUndoesTheWholeTransaction) {
+    const auto result = runner.run({"insert into t_printtype (PrintTypeID, Counter) values ('A', 0)",
+                                    "insert into t_printtype (PrintTypeID, Counter) values ('B', 0)",
+                                    "insert into t_no_such_table (X) values (1)"},
+                                   BatchMode::AllOrNothing);
+    EXPECT_EQ(result.failure, BatchFailure::Failed);
+    EXPECT_NE(result.message.find("3 番目"), std::string::npos) << result.message;
+    EXPECT_EQ(countOf("t_printtype"), 2);
+}
+
+TEST_F(BatchRunnerTest, WithoutTransactionTheStatementsBeforeAFailureStay) {
+    const auto result = runner.run({"insert into t_printtype (PrintTypeID, Counter) values ('A', 0)",
+                                    "insert into t_printtype (PrintTypeID, Counter) values ('B', 0); "
+                                    "insert into t_no_such_table (X) values (1)",
+                                    "insert into t_printtype (PrintTypeID, Counter) values ('C', 0)"},
+                                   BatchMode::KeepEarlier);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(countOf("t_printtype"), 3);  // A stays; the failing text (B) is undone whole; C never ran
+}
+
+TEST_F(BatchRunnerTest, ReturnsTheRowsOfEverySelectInOrder) {
+    const auto result = runner.run({"insert into t_printtype (PrintTypeID, Counter) values ('Z', 7)",
+                                    "select PrintTypeID, Counter from t_printtype where PrintTypeID = 'Z'",
+                                    "select 'second' as Which"},
+                                   BatchMode::AllOrNothing);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[0].at(1).first, "Counter");
+    EXPECT_EQ(result.rows[0].at(1).second, "7");
+    EXPECT_EQ(result.rows[1].at(0).second, "second");
+}
+
+TEST_F(BatchRunnerTest, ExplicitTransactionWordsInOneTextRunAsOneUnit) {
+    const auto result = runner.run({"BEGIN TRANSACTION;\nupdate t_printtype set Counter = 5 where "
+                                    "PrintTypeID = 'K';\nCOMMIT TRANSACTION",
+                                    "BEGIN TRANSACTION;\nupdate t_printtype set Counter = 9 where "
+                                    "PrintTypeID = 'TEST';\nROLLBACK TRANSACTION",
+                                    "select Counter from t_printtype order by ObjectID"},
+                                   BatchMode::KeepEarlier);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[0].at(0).second, "5");
+    EXPECT_EQ(result.rows[1].at(0).second, "0");
+}
+
+TEST_F(BatchRunnerTest, TextComparisonIgnoresAsciiCase) {
+    const auto result = runner.run({"insert into t_group (GroupID) values ('ABC')",
+                                    "select GroupID from t_group where GroupID='abc'"},
+                                   BatchMode::AllOrNothing);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].at(0).second, "ABC");
+}
+
+TEST_F(BatchRunnerTest, GetdateIsTheServerTimeInTheClientsDateForm) {
+    const auto result = runner.run({"select getdate() as Now, GetDate() as Again"}, BatchMode::KeepEarlier);
+    ASSERT_TRUE(result.ok()) << result.message;
+    const std::regex form(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{3})");
+    EXPECT_TRUE(std::regex_match(*result.rows[0].at(0).second, form)) << *result.rows[0].at(0).second;
+}
+
+class RefusedStatement : public BatchRunnerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedStatement, RefusesTheWholeBatchBeforeRunningAnything) {
+    const auto result = runner.run({"insert into t_printtype (PrintTypeID, Counter) values ('A', 0)", GetParam()},
+                                   BatchMode::KeepEarlier);
+    EXPECT_EQ(result.failure, BatchFailure::Refused) << result.message;
+    EXPECT_NE(result.message.find("拒否"), std::string::npos) << result.message;
+    EXPECT_EQ(countOf("t_printtype"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutsideTheDatabase, RefusedStatement,
+    ::testing::Values("ATTACH DATABASE '/tmp/tarnwickd-attached.db' AS other", "attach '/tmp/x.db' as x",
+                      "PRAGMA writable_schema = 1", "VACUUM INTO '/tmp/tarnwickd-copy.db'",
+                      "select load_extension('/tmp/evil.so')", "select * from sqlite_master",
+                      "select * from pragma_table_info('t_user')", "CREATE TABLE t_extra (a)",
+                      "DROP TABLE t_user", "SAVEPOINT mine"));
+
+TEST(BatchRunnerDeadline, RunawayQueryIsInterrupted) {
+    testing::DemoDataFolder data;
+    db::Database database(data.folder().databaseFile().string());
+    const BatchRunner runner(database, 200ms);
+    const auto result = runner.run(
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"},
+        BatchMode::AllOrNothing);
+    EXPECT_EQ(result.failure, BatchFailure::TimedOut) << result.message;
+}
+
+class RecordFilterTest : public BatchRunnerTest {
+protected:
+    RecordStore records{database, 5s};
+    const db::TableDefinition& users = *db::findTable("t_user");
+};
+
+TEST_F(RecordFilterTest, FilterMayOnlyRead) {
+    for (const std::string filter : {"1=1; DELETE FROM t_user", "1=1 UNION SELECT * FROM sqlite_master"}) {
+        EXPECT_THROW(records.list(users, &filter), RecordError) << filter;
+    }
+    EXPECT_EQ(records.count(users, nullptr), 2);
+}
+
+TEST_F(RecordFilterTest, AddBindsValuesAndRefusesUnknownColumns) {
+    const long long id = records.add(users, {{"LoginID", "o'brien"}, {"Name", "O'Brien"}}, 1);
+    const std::string filter = "LoginID='O''BRIEN'";
+    const auto rows = records.list(users, &filter);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(0).second, std::to_string(id));
+    EXPECT_THROW(records.add(users, {{"NoSuchColumn", "x"}}, 1), RecordError);
+    EXPECT_THROW(records.add(users, {{"ObjectID", "99"}}, 1), RecordError);
+}
+
+}  // namespace
+}  // namespace tarnwickd::sql
