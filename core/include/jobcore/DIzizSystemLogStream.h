@@ -5,18 +5,25 @@
 //
 //     DIZIZ_SYSLOG(EL_INFO) << "CFileSize::calcPaperSize" << "：" << detail;
 //
-// The scope sets level, source file and line (taking the in-process lock), and its
-// end flushes the record (a logging failure then throws GfxException). When the
-// writer leaves by an exception before the end, the record is dropped and the lock
-// released, so no thread is ever left waiting on an abandoned message.
+// The scope collects the text itself and, at its end, hands level, source file, line
+// and text to the stream as one record, under the in-process lock (a logging failure
+// then throws GfxException from that statement). When the writer leaves by an
+// exception before the end, the record is dropped; the lock was never taken for it,
+// so no thread is ever left waiting on an abandoned message, and a message logged
+// while another one's text is being built lands as a record of its own.
+//
+// Code that drives the stream itself follows the classic order: SetLogLevel (takes
+// the lock), SetFileName, SetLineNumber, insert the text, flush (writes and releases),
+// or Abandon to give the message up.
 
+#include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 
+#include "jobcore/DIzizSystemLogLevels.h"
 #include "jobcore/Export.h"
-
-enum EnumErrorLevel { EL_FATAL = 0, EL_ERROR = 1, EL_WARNING = 2, EL_INFO = 3, EL_DEBUG = 4, EL_OK = 5 };
-enum EnumSubSystem { SS_COMMON = 1, SS_PLOT = 2, SS_OPERATION = 3 };
 
 class DIzizSystemLogStreamBuffer;
 
@@ -30,6 +37,7 @@ public:
     void Initialize(EnumSubSystem subsystem, const char* const& moduleName, EnumErrorLevel threshold);
     void Terminate();
     bool IsInitialized() const;
+    bool IsEnabledFor(EnumErrorLevel level) const;
 
     void SetLogLevel(EnumErrorLevel level);
     void SetFileName(const char* const& sourcePath);
@@ -37,11 +45,16 @@ public:
     // Drops the message being built and releases the in-process lock if this thread holds it.
     void Abandon();
 
+    // One whole record (what a message scope hands over at its end).
+    void WriteRecord(EnumErrorLevel level, const char* sourcePath, int line, std::string_view text);
+
     std::string str() const;
     void SetPlotThrowFlag();
 
+    DIzizSystemLogStreamBuffer& buffer() { return *m_buffer; }
+
 private:
-    DIzizSystemLogStreamBuffer* m_buffer;
+    std::unique_ptr<DIzizSystemLogStreamBuffer> m_buffer;
 };
 
 JOBCORE_EXPORT extern DIzizSystemLogStream g_PlotSysLog;
@@ -53,10 +66,14 @@ public:
     DIzizSystemLogMessage(const DIzizSystemLogMessage&) = delete;
     DIzizSystemLogMessage& operator=(const DIzizSystemLogMessage&) = delete;
 
-    std::ostream& stream() { return m_stream; }
+    std::ostream& stream() { return m_text; }
 
 private:
     DIzizSystemLogStream& m_stream;
+    EnumErrorLevel m_level;
+    const char* m_sourcePath;
+    int m_line;
+    std::ostringstream m_text;
     int m_uncaughtAtStart;
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+// One run of the print tool: command line, start-up log, configuration, then the plot
+// file. Everything it has to say goes into the plot log; the worst line of the log
+// becomes the exit code (0, -100 or -200).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CKelvaneCommandLineInfo.h"
+#include "jobcore/DIzizLogger.h"
+
+class CKelvaneApp {
+public:
+    explicit CKelvaneApp(std::filesystem::path programFolder);
+
+    // The whole run. Like a window program's start-up hook it always reports that
+    // there is nothing left to run, so the program ends at once.
+    bool InitInstance(const std::vector<std::string>& arguments);
+    // The exit code of the run.
+    int ExitInstance() const { return m_exitCode; }
+    int Run(const std::vector<std::string>& arguments) {
+        InitInstance(arguments);
+        return ExitInstance();
+    }
+
+    const DIzizLogger& GetPlotLog() const { return m_plotLog; }
+    const std::string& GetServerHost() const { return m_serverHost; }
+    const std::string& GetServerPort() const { return m_serverPort; }
+    int GetFileTransferCount() const { return m_fileTransferCount; }
+    int GetPaperSizeSetting() const { return m_paperSizeSetting; }
+    const std::string& GetGivenPath() const { return m_givenPath; }
+
+    static constexpr const char* kNoPlotFileMessage = "出図ファイルが指定されていません。\n";
+    static constexpr const char* kBadConfigurationMessage =
+        "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。";
+
+private:
+    void StartLog_();
+    bool TakeCommandLine_(const CKelvaneCommandLineInfo& commandLine);
+    bool PreparePlotFile_(const CKelvaneCommandLineInfo& commandLine);
+    void LoadConfiguration_();
+    void SignInAndRunPlotFile_();
+    void ReportException_(const char* message);
+    void ReportError_(const std::string& message);
+
+    std::filesystem::path m_programFolder;
+    std::string m_startTimeStamp;
+    int m_exitCode = 0;
+    bool m_failed = false;
+
+    std::string m_loginUser;
+    std::string m_password;
+    int m_handOverMode = 0;
+    int m_clientQuietFlag = 1;
+    bool m_showErrors = false;
+    std::string m_givenPath;
+    std::string m_currentPlotFile;
+
+    DIzizLogger m_plotLog;
+    std::string m_serverHost;
+    std::string m_serverPort;
+    int m_paperSizeSetting = 1;
+    int m_fileTransferCount = 50;
+};
+
+// What the process reports as its exit status: the low 8 bits, so -200 -> 56 and -100 -> 156.
+int processExitStatus(int exitCode);

@@ -1,0 +1,23 @@
+#pragma once
+// The print tool's view of TarnwickClient.xml: the user's file, seeded from the copy
+// installed beside the program when the user has none yet.
+
+#include <filesystem>
+
+#include "jobcore/CConfigXml.h"
+
+class CKelvaneConfigXml : public CConfigXml {
+public:
+    explicit CKelvaneConfigXml(std::filesystem::path programFolder);
+
+    // Seeds the user's file when it is missing, then reads it. False when the seed
+    // cannot be copied or the file cannot be made usable.
+    bool Load();
+
+    const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
+
+private:
+    bool SeedFromProgramFolder_() const;
+
+    std::filesystem::path m_programFolder;
+};

@@ -1,0 +1,43 @@
+// TarnwickPrint: registers one plot command file without user interaction, or hands it
+// over to the interactive client.
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CKelvaneApp.h"
+#include "twplatform/ProgramFolder.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "使い方: TarnwickPrint -S -U <ユーザー> -P <パスワード> -F <出図ファイルまたはフォルダ> [-b] [-s] [-e]\n"
+    "\n"
+    "  -S   印刷ツールとしての呼び出し (必須)\n"
+    "  -U   ログインするユーザー ID\n"
+    "  -P   パスワード\n"
+    "  -F   出図ファイル (XML または CSV)、または出図ファイルを置いたフォルダ\n"
+    "       (フォルダのときは名前順で最初の CSV/XML ファイル)\n"
+    "  -b   登録せず、指示内容を TarnwickClient に引き渡す\n"
+    "  -s   引き渡したクライアントを /s 付きで起動する\n"
+    "  -e   エラーで終わったとき、エラー行をテキストエディタで表示する\n"
+    "\n"
+    "オプションは \"-\" でも \"/\" でも書けます (/S と -S は同じ)。/home/... のようなパスは値として扱います。\n"
+    "\n"
+    "経過はユーザーフォルダの Comlog/出図ファイル指定エラー_<日時>.log などのログに書かれます。\n"
+    "ユーザーフォルダは $TARNWICK_USER_DIR、なければ ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick です。\n"
+    "\n"
+    "終了コード: 0 正常 (警告まで)、156 (-100) エラーあり、56 (-200) 失敗。\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        std::cout << kUsage;
+        return 0;
+    }
+    CKelvaneApp app(twplatform::programFolder());
+    return processExitStatus(app.Run(arguments));
+}

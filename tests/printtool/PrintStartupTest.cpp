@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CKelvaneApp.h"
+#include "core/support/ChildProcess.h"
+#include "core/support/TestEnvironment.h"
+#include "dav/GfxEncoding.h"
+#include "twplatform/TemporaryFile.h"
+
+namespace fs = std::filesystem;
+using tarnwick_test::readFile;
+using tarnwick_test::readLines;
+using tarnwick_test::writeFile;
+
+namespace {
+
+constexpr const char* kBadConfiguration =
+    "エラー番号:-200 \"クライアント環境ファイル(TarnwickClient.xml)が正しくありません。\"";
+
+class PrintStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(programFolder() / "TarnwickClient.xml", seedBytes());
+        writeFile(plotFile(), "<Plot/>");
+    }
+
+    static std::string seedBytes() {
+        return dav::utf8ToCp932(
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<kelvane><server name=\"出図サーバー\" port=\"12300\"/>"
+            "<Log Level=\"4\"/><ClientEnvConfig GetPaperSize=\"0\" FileTransfer=\"7\"/></kelvane>\n");
+    }
+
+    fs::path userFolder() const { return m_folder.path() / "user"; }
+    fs::path userConfig() const { return userFolder() / "TarnwickClient.xml"; }
+    fs::path programFolder() const { return m_folder.path() / "program"; }
+    fs::path plotFile() const { return m_folder.path() / "in" / "plan.xml"; }
+    std::vector<std::string> completeLine() const {
+        return {"-S", "-U", "user1", "-P", "pass1", "-F", plotFile().string()};
+    }
+
+    // The one start-up log in the user's Comlog folder.
+    fs::path startLog() const {
+        std::vector<fs::path> logs;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(userFolder() / "Comlog", ec)) logs.push_back(entry.path());
+        EXPECT_EQ(logs.size(), 1u);
+        if (logs.empty()) return {};
+        EXPECT_TRUE(std::regex_match(logs[0].filename().string(),
+                                     std::regex(R"(出図ファイル指定エラー_\d{14}\.log)")))
+            << logs[0];
+        return logs[0];
+    }
+
+    int run(const std::vector<std::string>& arguments) { return CKelvaneApp(programFolder()).Run(arguments); }
+
+    twplatform::TemporaryFolder m_folder = twplatform::TemporaryFolder::create("print-startup-");
+    tarnwick_test::ScopedEnvironment m_userDir{"TARNWICK_USER_DIR", (m_folder.path() / "user").string()};
+    tarnwick_test::MessageBoxCapture m_capture;
+    const std::vector<std::string>& m_boxes = m_capture.texts();
+};
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+class PrintStartupRefusalTest : public PrintStartupTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(PrintStartupRefusalTest, WritesTheMessageToTheStartupLogAndFails) {
+    EXPECT_EQ(run(GetParam().arguments), -200);
+    const auto lines = readLines(startLog());
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[[0-9/:-]+\] 1 ERROR => )" + GetParam().message)))
+        << lines[0];
+    EXPECT_FALSE(fs::exists(userConfig()));  // the run ended before the configuration
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PrintStartupRefusalTest,
+    ::testing::Values(
+        RefusedCase{"invalid", {"/S", "/U", "/P", "p", "/F", "f.xml"}, CKelvaneCommandLineInfo::kInvalidMessage},
+        RefusedCase{"extra_value", {"/S", "/U", "u", "/P", "p", "/F", "f.xml", "x"},
+                    CKelvaneCommandLineInfo::kInvalidMessage},
+        RefusedCase{"incomplete", {"/S", "/U", "u", "/F", "f.xml"}, CKelvaneCommandLineInfo::kIncompleteMessage},
+        RefusedCase{"no_S", {"/U", "u", "/P", "p", "/F", "f.xml"}, CKelvaneCommandLineInfo::kIncompleteMessage},
+        RefusedCase{"blank_plot_file", {"/S", "/U", "u", "/P", "p", "/F", "   "}, "出図ファイルが指定されていません。"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrintStartupTest, MissingUserConfigurationIsSeededFromTheProgramFolder) {
+    EXPECT_EQ(run(completeLine()), 0);
+    EXPECT_EQ(readFile(userConfig()), seedBytes());
+
+    const auto lines = readLines(startLog());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" 4 INFO  => "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("出図サーバー"), std::string::npos) << lines[0];
+}
+
+TEST_F(PrintStartupTest, ConfigurationValuesAreTaken) {
+    CKelvaneApp app(programFolder());
+    EXPECT_EQ(app.Run(completeLine()), 0);
+    EXPECT_EQ(app.GetServerHost(), "出図サーバー");
+    EXPECT_EQ(app.GetServerPort(), "12300");
+    EXPECT_EQ(app.GetPaperSizeSetting(), 0);
+    EXPECT_EQ(app.GetFileTransferCount(), 7);
+    EXPECT_EQ(app.GetGivenPath(), plotFile().string());
+}
+
+TEST_F(PrintStartupTest, ExistingUserConfigurationIsKept) {
+    const std::string own = "<?xml version=\"1.0\"?><kelvane><server name=\"mine\" port=\"1\"/></kelvane>";
+    writeFile(userConfig(), own);
+    CKelvaneApp app(programFolder());
+    EXPECT_EQ(app.Run(completeLine()), 0);
+    EXPECT_EQ(app.GetServerHost(), "mine");
+    EXPECT_EQ(app.GetFileTransferCount(), 50);  // the default when the file does not say
+    EXPECT_EQ(readFile(userConfig()), own);
+}
+
+TEST_F(PrintStartupTest, BrokenUserConfigurationIsMovedAsideEachTime) {
+    writeFile(userConfig(), "broken once");
+    EXPECT_EQ(run(completeLine()), 0);
+    writeFile(userConfig(), "broken twice");
+    EXPECT_EQ(run(completeLine()), 0);
+    EXPECT_EQ(readFile(userConfig().string() + ".000"), "broken once");
+    EXPECT_EQ(readFile(userConfig().string() + ".001"), "broken twice");
+}
+
+TEST_F(PrintStartupTest, UnusableConfigurationEndsTheRunWithItsMessage) {
+    fs::create_directories(userConfig());  // a folder where the file should be
+    EXPECT_EQ(run(completeLine()), -200);
+    const auto lines = readLines(startLog());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string(" 1 ERROR => ") + kBadConfiguration), std::string::npos) << lines[0];
+    EXPECT_EQ(m_boxes.size(), 1u);  // the reader said why
+}
+
+TEST_F(PrintStartupTest, MissingSeedEndsTheRunWithTheConfigurationMessage) {
+    fs::remove(programFolder() / "TarnwickClient.xml");
+    EXPECT_EQ(run(completeLine()), -200);
+    EXPECT_NE(readFile(startLog()).find(kBadConfiguration), std::string::npos);
+    EXPECT_FALSE(fs::exists(userConfig()));
+}
+
+TEST_F(PrintStartupTest, FailureStaysAFailureWhenTheLogCannotBeWritten) {
+    writeFile(userFolder() / "Comlog", "a file where the log folder should be");
+    EXPECT_EQ(run({"/S"}), -200);
+}
+
+TEST(ProcessExitStatusTest, KeepsTheLowEightBits) {
+    EXPECT_EQ(processExitStatus(0), 0);
+    EXPECT_EQ(processExitStatus(-100), 156);
+    EXPECT_EQ(processExitStatus(-200), 56);
+}
+
+// The installed program: its seed configuration beside it, its exit status.
+class PrintProgramTest : public ::testing::Test {
+protected:
+    twplatform::TemporaryFolder m_folder = twplatform::TemporaryFolder::create("print-program-");
+    tarnwick_test::ScopedEnvironment m_userDir{"TARNWICK_USER_DIR", (m_folder.path() / "user").string()};
+};
+
+TEST_F(PrintProgramTest, RefusedCommandLineExitsWith56) {
+    const auto status = tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"/S", "/U", "u"});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 56);
+}
+
+TEST_F(PrintProgramTest, RunSeedsFromTheCopyBesideTheProgram) {
+    const fs::path plan = m_folder.path() / "plan.xml";
+    writeFile(plan, "<Plot/>");
+    const auto status =
+        tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"-S", "-U", "u", "-P", "p", "-F", plan.string()});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+    const fs::path seed = fs::path(TARNWICK_PRINT_PATH).parent_path() / "TarnwickClient.xml";
+    EXPECT_EQ(readFile(m_folder.path() / "user" / "TarnwickClient.xml"), readFile(seed));
+    EXPECT_NE(readFile(seed).find("encoding=\"Shift_JIS\""), std::string::npos);
+    EXPECT_EQ(dav::cp932ToUtf8(readFile(seed)).value_or("").find("すべて") != std::string::npos, true);
+}
+
+TEST_F(PrintProgramTest, HelpExitsWithZero) {
+    const auto status = tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"--help"});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+}
+
+}  // namespace
