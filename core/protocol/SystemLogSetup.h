@@ -1,0 +1,17 @@
+#pragma once
+// The system log as the protocol objects look after it: set up on the first
+// connection of the process, closed by a logout.
+
+#include <string_view>
+
+namespace jobcore_protocol {
+
+// While the system log is not set up: reads TarnwickClient.xml, sets the log up with
+// the threshold of kelvane/Log@Level (4 when absent) and writes connectLine at level 3.
+// An unusable configuration file throws GfxException code 0.
+void setUpSystemLogOnFirstConnect(std::string_view connectLine);
+
+// Closes one use of the system log (uses are counted).
+void closeSystemLog() noexcept;
+
+}  // namespace jobcore_protocol

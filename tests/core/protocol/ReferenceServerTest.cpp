@@ -1,0 +1,244 @@
+// The table operations against the real tarnwickd with its demo data, started on
+// 127.0.0.1 in a temporary folder for this program and stopped at its end.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "ProtocolTestSupport.h"
+#include "ScriptedServer.h"
+#include "dav/GfxException.h"
+#include "dav/GfxNode.h"
+#include "jobcore/CPasswd.h"
+#include "jobcore/CRequest.h"
+
+extern char** environ;
+
+namespace twtest {
+namespace {
+
+#ifdef TARNWICKD_PROGRAM
+
+constexpr std::chrono::seconds kStartLimit{15};
+constexpr std::chrono::seconds kStopLimit{5};
+
+pid_t spawnServer(const std::vector<std::string>& arguments, const std::filesystem::path& output) {
+    std::vector<std::string> words{TARNWICKD_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// The exit status, or nullopt when the program still runs after the limit.
+std::optional<int> waitFor(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+bool accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// One demo server for the whole program: starting it costs more than the tests.
+class DemoServer {
+public:
+    static DemoServer& instance() {
+        static DemoServer server;
+        return server;
+    }
+    ~DemoServer() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        if (!waitFor(m_pid, kStopLimit)) {
+            ::kill(m_pid, SIGKILL);
+            waitFor(m_pid, kStopLimit);
+        }
+    }
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    bool running() const { return m_pid > 0; }
+    int port() const { return m_port; }
+    const std::string& failure() const { return m_failure; }
+
+private:
+    DemoServer() {
+        const auto folder = useProtocolTestHome() / "tarnwickd";
+        const auto output = useProtocolTestHome() / "tarnwickd.out";
+        const pid_t init = spawnServer({"init", folder.string(), "--demo"}, output);
+        if (init <= 0 || waitFor(init, kStartLimit).value_or(-1) != 0) {
+            m_failure = "tarnwickd init failed; see " + output.string();
+            return;
+        }
+        m_port = unusedLoopbackPort();
+        m_pid = spawnServer({"serve", folder.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)}, output);
+        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+        while (m_pid > 0 && !accepts(m_port)) {
+            if (std::chrono::steady_clock::now() > deadline || waitFor(m_pid, std::chrono::seconds(0))) {
+                m_failure = "tarnwickd serve did not start; see " + output.string();
+                ::kill(m_pid, SIGKILL);
+                waitFor(m_pid, kStopLimit);
+                m_pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_port = 0;
+    std::string m_failure;
+};
+
+std::string encoded(const char* password) {
+    const char* cursor = password;
+    const CPasswdText text = CPasswd::encode(cursor);
+    return text ? text.get() : std::string();
+}
+
+class ReferenceServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DemoServer::instance().running()) << DemoServer::instance().failure();
+        request.connect("127.0.0.1", DemoServer::instance().port());
+        request.putGUImode(false);
+        auto answer = request.login("admin", encoded("admin"), "tyk:0473");
+        ASSERT_NE(answer, nullptr);
+        ASSERT_EQ(answer->getChild("wps/answer")->getAttrOr("success"), "true") << answer->getXml();
+    }
+    void TearDown() override {
+        if (request.getLogin() != 0) request.logout();
+    }
+
+    long groupObjectId(const std::string& name) {
+        const auto id = request.item_getval("group", "DeleteFlag=0 AND Name='" + name + "'", "ObjectID");
+        return id && !id->empty() ? std::stol(*id) : -1;
+    }
+
+    CRequest request;
+};
+
+TEST_F(ReferenceServer, SignInTakesTheEncodedPasswordAndRefusesAWrongOne) {
+    CRequest other;
+    other.connect("127.0.0.1", DemoServer::instance().port());
+    auto good = other.login("user1", encoded("pass1"), "tyk:0473");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->getChild("wps/answer")->getAttrOr("success"), "true");
+    EXPECT_TRUE(other.getSessionId().has_value());
+    EXPECT_NE(other.logout(), nullptr);
+
+    auto bad = other.login("user1", encoded("wrong"), "tyk:0473");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->getChild("wps/answer")->getAttrOr("success"), "false");
+    other.putLogin(0);
+}
+
+TEST_F(ReferenceServer, GetvalGivesEmptyOnNoMatchAndTheValueOtherwise) {
+    EXPECT_EQ(request.item_getval("printer", std::string("DeleteFlag=0 AND PrinterID='NO-SUCH'"), "ObjectID"),
+              std::string());
+    const auto id = request.item_getval("printer", std::string("DeleteFlag=0 AND PrinterID='PLOTTER-A'"), "ObjectID");
+    ASSERT_TRUE(id.has_value());
+    EXPECT_FALSE(id->empty());
+}
+
+TEST_F(ReferenceServer, Delete2OnNoMatchDeletesNothing) {
+    const auto before = request.item_count("printer", std::string("DeleteFlag=0"));
+    EXPECT_EQ(request.item_delete2("printer", std::string("DeleteFlag=0 AND PrinterID='NO-SUCH'"), 1), 0);
+    const auto after = request.item_count("printer", std::string("DeleteFlag=0"));
+    EXPECT_EQ(before->getChild("wps/answer")->getText(), after->getChild("wps/answer")->getText());
+}
+
+TEST_F(ReferenceServer, UniqueCheckAsksOnlyWhenTheFieldIsThere) {
+    MessageBoxRecorder boxes;
+    auto record = std::make_unique<GfxNodeEx>(GfxNode::kElement, "board");
+    record->setAttr("name", "printer");
+    GfxNode* object = record->spawn("object");
+    object->setAttr("id", "");
+    GfxNode* field = object->spawn("field", "PLOTTER-A");
+    field->setAttr("name", "PrinterID");
+    EXPECT_EQ(request.unique_check(*record, "ShortName"), 1);
+    EXPECT_EQ(request.unique_check(*record, "PrinterID"), 0);
+    field->setText("PLOTTER-Z");
+    EXPECT_EQ(request.unique_check(*record, "PrinterID"), 1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"この名称は既に登録されています。"});
+}
+
+TEST_F(ReferenceServer, DepartmentPrintersFollowThePrintOrderAndSkipEmptySlots) {
+    const long quality = groupObjectId("品質保証部");
+    const long manufacturing = groupObjectId("製造部");
+    ASSERT_GT(quality, 0);
+    ASSERT_GT(manufacturing, 0);
+    auto batch = std::make_unique<GfxNodeEx>(GfxNode::kElement);
+    batch->spawn("SqlList")->spawn("Sql")->setAttr(
+        "value", "insert into m_group_printer (OwnerID,ModifyID,ModifyTime,DeleteFlag,GroupID,PrinterID,PrintOrder) "
+                 "values(1, 1, getDate(), 0, " + std::to_string(quality) + ", -1, 2)");
+    ASSERT_NE(request.execsqlTransaction(std::move(batch)), nullptr);
+
+    GfxNodeEx departments(GfxNode::kElement, "Group");
+    GfxNode* ids = departments.spawn("ObjectIDList");
+    ids->spawn("ObjectID")->setAttr("value", static_cast<long long>(manufacturing));
+    ids->spawn("ObjectID")->setAttr("value", static_cast<long long>(quality));
+    auto result = request.getPrinterInfoFromGroupObjectID(&departments);
+    ASSERT_NE(result, nullptr);
+    const GfxNode* printers = result->getChild("Result");
+    ASSERT_NE(printers, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < printers->getChildSize(); ++i) names.push_back(printers->getChild(i)->getAttrOr("PrinterID"));
+    EXPECT_EQ(names, (std::vector<std::string>{"PLOTTER-A", "PLOTTER-B", "PLOTTER-B"}));
+}
+
+TEST_F(ReferenceServer, EmptyBatchIsSentAndJudged) {
+    auto answer = request.execsql(std::make_unique<GfxNodeEx>(GfxNode::kElement));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->getChild("wps/answer")->getAttrOr("success"), "true");
+}
+
+TEST_F(ReferenceServer, PrintTypeCounterOfTheDemoKind) {
+    auto answer = request.getPrintTypeCounter("K");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_NE(answer->getChild("wps/answer/PrintType"), nullptr) << answer->getXml();
+}
+
+#else
+
+TEST(ReferenceServer, NotBuilt) { GTEST_SKIP() << "tarnwickd is not part of this build"; }
+
+#endif
+
+}  // namespace
+}  // namespace twtest
