@@ -40,7 +40,7 @@ const tmPAPERSIZE* FindFirst(const Table& table, int direction, Matches matches)
 
 std::array<tmPAPERSIZE, CFileSize::FREESIZE_ITEMS> MakeInitialFreeSizes() {
     std::array<tmPAPERSIZE, CFileSize::FREESIZE_ITEMS> table;
-    for (int i = 0; i < CFileSize::FREESIZE_ITEMS / 2; ++i) {
+    for (std::size_t i = 0; i < table.size() / 2; ++i) {
         const std::string name = "不定形ｻｲｽﾞ" + std::to_string(i + 1);
         table[2 * i] = {210, 297, name, kPortrait};
         table[2 * i + 1] = {297, 210, name, kLandscape};
@@ -99,7 +99,7 @@ int CFileSize::calcPaperSize(const tmSIZE& size, const tmSIZE& margin, std::stri
 }
 
 int CFileSize::CalcPaperSizeWithMargin_(const tmSIZE& size, const tmSIZE& margin, int direction,
-                                        std::string& name) const {
+                                        std::string& name) {
     const auto isNear = [&](const tmPAPERSIZE& record) { return IsNearRecord(record, size, margin); };
     const tmPAPERSIZE* match = FindFirst(m_defaultPaperSize, direction, isNear);
     if (match != nullptr) {
@@ -119,7 +119,7 @@ int CFileSize::CalcPaperSizeWithMargin_(const tmSIZE& size, const tmSIZE& margin
 }
 
 int CFileSize::CalcPaperSizeWithoutMargin_(const tmSIZE& size, const tmSIZE& margin, int direction,
-                                           std::string& name) const {
+                                           std::string& name) {
     const auto fits = [&](const tmPAPERSIZE& record) { return FitsRecord(record, size, margin); };
     const tmPAPERSIZE* match = FindFirst(m_defaultPaperSize, direction, fits);
     if (match == nullptr) {

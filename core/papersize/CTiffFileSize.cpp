@@ -24,12 +24,13 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr double kMillimetresPerCentimetre = 10.0;
 // Tag data of one directory never needs more than this; larger claims come
 // from broken or hostile files and are refused instead of allocated.
-constexpr tmsize_t kMaxTagAllocation = 64 * 1024 * 1024;
+constexpr tmsize_t kMaxTagAllocation = tmsize_t{64} * 1024 * 1024;
 
 // Diagnostics of libtiff are swallowed here: this reader reports failures
 // through its own result and log lines. Returning 1 stops libtiff from also
 // calling the process-wide handlers.
-int SwallowTiffMessage(TIFF*, void*, const char*, const char*, va_list) {
+int SwallowTiffMessage(TIFF* /*tiff*/, void* /*userData*/, const char* /*module*/, const char* /*format*/,
+                       va_list /*arguments*/) {
     return 1;
 }
 
@@ -88,7 +89,7 @@ float ResolutionOrDefault(TIFF* tiff, ttag_t tag, const char* missingText, const
     if (const std::optional<float> value = ReadResolution(tiff, tag)) {
         return *value;
     }
-    DIZIZ_SYSLOG(EL_WARNING) << kCheckFileSize << "：" << missingText << " ファイル名[" << path << "]";
+    DIZIZ_SYSLOG(EL_ERROR) << kCheckFileSize << "：" << missingText << " ファイル名[" << path << "]";
     return kDefaultResolution;
 }
 

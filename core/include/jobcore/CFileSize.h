@@ -83,6 +83,6 @@ protected:
     static std::shared_mutex m_freePaperSizeLock;
 
 private:
-    int CalcPaperSizeWithMargin_(const tmSIZE& size, const tmSIZE& margin, int direction, std::string& name) const;
-    int CalcPaperSizeWithoutMargin_(const tmSIZE& size, const tmSIZE& margin, int direction, std::string& name) const;
+    static int CalcPaperSizeWithMargin_(const tmSIZE& size, const tmSIZE& margin, int direction, std::string& name);
+    static int CalcPaperSizeWithoutMargin_(const tmSIZE& size, const tmSIZE& margin, int direction, std::string& name);
 };

@@ -46,7 +46,7 @@ protected:
     twplatform::TemporaryFolder folder = twplatform::TemporaryFolder::create("papersize-tool-");
 
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = (folder.path() / name).string();
+        std::string path = (folder.path() / name).string();
         papersize_test::WriteBytes(path, bytes);
         return path;
     }

@@ -37,6 +37,32 @@ TEST(BadCharacterSearch, AgreesWithPlainSearch) {
     }
 }
 
+// Long ranges are searched by several cursors per block: a match on either
+// side of every stretch and block boundary, and the earlier of two matches in
+// different stretches, must come out as a plain search finds them.
+TEST(BadCharacterSearch, LongRangesFindTheFirstMatchAcrossStretchesAndBlocks) {
+    constexpr std::size_t kBlock = BadCharacterSearch::kBlockBytes;
+    const std::string pattern = "/MediaBox";
+    const BadCharacterSearch search(pattern);
+    const std::size_t stretch = (kBlock + BadCharacterSearch::kCursors - 1) / BadCharacterSearch::kCursors;
+    std::vector<std::size_t> places;
+    for (std::size_t boundary = stretch; boundary < 2 * kBlock + stretch; boundary += stretch) {
+        for (std::size_t offset : {boundary - pattern.size(), boundary - 1, boundary, boundary + 1}) {
+            places.push_back(offset);
+        }
+    }
+    const std::string filler(2 * kBlock + 2 * stretch, 'q');
+    for (const std::size_t place : places) {
+        std::string text = filler;
+        text.replace(place, pattern.size(), pattern);
+        EXPECT_EQ(search.Find(text), place) << place;
+        EXPECT_EQ(search.Find(text, 1, place + pattern.size()), place) << place;
+        EXPECT_EQ(search.Find(text, 1, place + pattern.size() - 1), std::string_view::npos) << place;
+        text.replace(place + stretch, pattern.size(), pattern);  // a later one must not win
+        EXPECT_EQ(search.Find(text), place) << place;
+    }
+}
+
 TEST(BadCharacterSearch, MatchMustLieWhollyBeforeTheEnd) {
     const BadCharacterSearch search("endobj");
     const std::string text = "xx endobj yy";
