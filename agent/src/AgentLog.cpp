@@ -38,9 +38,9 @@ void AgentLog::rotateIfTooLarge() {
     if (!logNeedsRotation(file_, limitBytes_)) return;
     try {
         rotateLog(file_);
-    } catch (const std::filesystem::filesystem_error& error) {
+    } catch (const std::filesystem::filesystem_error& failure) {
         // The line still goes into the current file; the next check tries again.
-        std::cerr << "TarnwickClientAgentSv: cannot rotate " << file_.string() << ": " << error.what()
+        std::cerr << "TarnwickClientAgentSv: cannot rotate " << file_.string() << ": " << failure.what()
                   << std::endl;
     }
 }

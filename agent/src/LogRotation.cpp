@@ -43,7 +43,7 @@ fs::path rotateLog(const fs::path& logFile) {
         }
     }
 
-    const fs::path slot = slotPath(logFile, chosen);
+    fs::path slot = slotPath(logFile, chosen);
     fs::rename(logFile, slot);
     if (allTaken) std::ofstream(slot, std::ios::app | std::ios::binary) << '\n';
     return slot;

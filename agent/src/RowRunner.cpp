@@ -15,8 +15,9 @@ std::string commandLineText(const std::string& command, const std::string& argum
     return arguments.empty() ? command : command + " " + arguments;
 }
 
-void RowRunner::run() {
+void RowRunner::run(const std::function<void()>& afterStartLine) {
     log_.info(messages::settingRunStarted(setting_), Rotation::Check);
+    if (afterStartLine) afterStartLine();
     for (int index = 0; index < kRowsPerSetting; ++index) {
         if (stop_.isSet()) return;
         if (rows_[index].enabled) runRow(index + 1, rows_[index]);

@@ -3,6 +3,7 @@
 // command, looks into the watch folder when the row asks for it, starts the
 // command in its own folder and waits for it without limit.
 
+#include <functional>
 #include <string>
 
 #include "AgentLog.h"
@@ -18,8 +19,9 @@ public:
     RowRunner(int setting, const SettingRows& rows, AgentLog& log, const twplatform::WakeEvent& stop)
         : setting_(setting), rows_(rows), log_(log), stop_(stop) {}
 
-    // One run of the setting, from its start line to its end line.
-    void run();
+    // One run of the setting, from its start line to its end line;
+    // `afterStartLine` is called once the start line is in the log.
+    void run(const std::function<void()>& afterStartLine = {});
 
 private:
     void runRow(int rowNumber, const TaskRow& row);

@@ -5,7 +5,7 @@
 namespace twagent {
 namespace {
 
-constexpr long long kSecondsPerDay = 24 * 60 * 60;
+constexpr long long kSecondsPerDay = 24LL * 60 * 60;
 
 std::chrono::seconds untilTimeOfDay(const ScheduleSettings& schedule, std::chrono::system_clock::time_point now) {
     const std::time_t nowSeconds = std::chrono::system_clock::to_time_t(now);

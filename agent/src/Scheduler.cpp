@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <future>
 #include <system_error>
 
 #include "AgentMessages.h"
@@ -56,10 +57,14 @@ void Scheduler::arm(int setting) {
 }
 
 bool Scheduler::startWorker(int setting) {
+    // The next worker starts only once this one's start line is written, so
+    // that the log tells the settings' runs in the order they were started.
+    std::promise<void> startLineWritten;
+    std::future<void> started = startLineWritten.get_future();
     try {
-        workers_[setting - 1] = std::thread([this, setting] {
+        workers_[setting - 1] = std::thread([this, setting, written = std::move(startLineWritten)]() mutable {
             try {
-                RowRunner(setting, rows_[setting - 1], log_, stopWorkers_).run();
+                RowRunner(setting, rows_[setting - 1], log_, stopWorkers_).run([&written] { written.set_value(); });
             } catch (const std::exception& failure) {
                 log_.error(messages::workerFailed(setting, failure.what()));
             }
@@ -69,6 +74,7 @@ bool Scheduler::startWorker(int setting) {
         log_.error(messages::threadStartFailed(setting, failure.code().value()));
         return false;
     }
+    started.wait();  // also returns when the worker failed before its start line
     return true;
 }
 

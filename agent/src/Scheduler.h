@@ -24,6 +24,8 @@ public:
               WallClock clock = std::chrono::system_clock::now);
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
+    Scheduler(Scheduler&&) = delete;
+    Scheduler& operator=(Scheduler&&) = delete;
     ~Scheduler();
 
     // Runs until `stopFd` becomes readable (a signal descriptor or an event).

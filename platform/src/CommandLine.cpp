@@ -22,44 +22,44 @@ std::vector<std::string> splitArguments(std::string_view text) {
     std::string current;
     bool inArgument = false;
     bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         const char c = text[i];
         if ((c == ' ' || c == '\t') && !quoted) {
             if (inArgument) arguments.push_back(std::move(current));
             current.clear();
             inArgument = false;
+            ++i;
             continue;
         }
         inArgument = true;
         if (c == '\\') {
-            std::size_t backslashes = 0;
-            while (i < text.size() && text[i] == '\\') {
-                ++backslashes;
-                ++i;
-            }
+            const std::size_t runEnd = std::min(text.find_first_not_of('\\', i), text.size());
+            const std::size_t backslashes = runEnd - i;
+            i = runEnd;
             if (i < text.size() && text[i] == '"') {
                 current.append(backslashes / 2, '\\');
-                if (backslashes % 2 == 1) {
+                if (backslashes % 2 == 1) {  // an escaped, literal quote
                     current.push_back('"');
-                    continue;
-                }
-                --i;  // the quote groups; let the next round see it
-                continue;
+                    ++i;
+                }  // else the quote groups, in the next round
+            } else {
+                current.append(backslashes, '\\');
             }
-            current.append(backslashes, '\\');
-            --i;
             continue;
         }
         if (c == '"') {
             if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
                 current.push_back('"');
-                ++i;
+                i += 2;
                 continue;
             }
             quoted = !quoted;
+            ++i;
             continue;
         }
         current.push_back(c);
+        ++i;
     }
     if (inArgument) arguments.push_back(std::move(current));
     return arguments;

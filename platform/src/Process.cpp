@@ -22,6 +22,8 @@ public:
     ~SpawnFileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
     SpawnFileActions(const SpawnFileActions&) = delete;
     SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    SpawnFileActions(SpawnFileActions&&) = delete;
+    SpawnFileActions& operator=(SpawnFileActions&&) = delete;
     posix_spawn_file_actions_t* get() { return &actions_; }
 
 private:
@@ -34,6 +36,8 @@ public:
     ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    SpawnAttributes(SpawnAttributes&&) = delete;
+    SpawnAttributes& operator=(SpawnAttributes&&) = delete;
     posix_spawnattr_t* get() { return &attributes_; }
 
 private:
@@ -82,16 +86,16 @@ Process Process::start(const ProcessLaunch& launch) {
     ::posix_spawnattr_setsigdefault(attributes.get(), &allSignals);
     ::posix_spawnattr_setflags(attributes.get(), flags);
 
-    pid_t pid = -1;
+    pid_t child = -1;
     const int error = launch.searchPath
-                          ? ::posix_spawnp(&pid, argv[0], actions.get(), attributes.get(), argv.data(), environ)
-                          : ::posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), environ);
+                          ? ::posix_spawnp(&child, argv[0], actions.get(), attributes.get(), argv.data(), environ)
+                          : ::posix_spawn(&child, argv[0], actions.get(), attributes.get(), argv.data(), environ);
     if (error != 0) {
         throw std::system_error(error, std::generic_category(), "cannot start " + launch.program.string());
     }
     // A process descriptor lets a wait be combined with a cancel event; without
     // one (old kernels) waitUnless polls.
-    return Process(pid, UniqueFd(openProcessDescriptor(pid)));
+    return Process(child, UniqueFd(openProcessDescriptor(child)));
 }
 
 Process::Process(Process&& other) noexcept

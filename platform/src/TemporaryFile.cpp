@@ -1,10 +1,9 @@
 #include "twplatform/TemporaryFile.h"
 
 #include <fcntl.h>   // O_CLOEXEC
-#include <stdlib.h>  // mkostemp, mkdtemp
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdlib>  // mkostemp, mkdtemp
 #include <string>
 #include <system_error>
 #include <utility>
@@ -31,12 +30,12 @@ std::filesystem::path temporaryFolder() {
 
 TemporaryFile TemporaryFile::create(std::string_view prefix) {
     std::vector<char> name = nameTemplate(prefix);
-    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (!fd) {
+    UniqueFd created(::mkostemp(name.data(), O_CLOEXEC));
+    if (!created) {
         throw std::system_error(errno, std::generic_category(),
                                 "cannot create a temporary file in " + temporaryFolder().string());
     }
-    return TemporaryFile(std::filesystem::path(name.data()), std::move(fd));
+    return TemporaryFile(std::filesystem::path(name.data()), std::move(created));
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept

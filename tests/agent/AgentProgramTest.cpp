@@ -125,7 +125,7 @@ TEST_F(AgentProgramTest, RunAtStartRunsBothSettingsAndKeepsRunningUntilSigterm) 
                    "INFO => ☆☆☆TarnwickClientエージェントの終了☆☆☆\n"});
     expectInOrder({"INFO => ☆☆設定2 起動コマンドの実行開始☆☆\n", "INFO => [設定2] [1行目] 起動開始 " + recorder.string() + " two\n",
                    "INFO => ☆☆設定2 起動コマンドの実行終了☆☆\n", "エージェントの終了"});
-    EXPECT_TRUE(log.starts_with("["));
+    EXPECT_LT(log.find("設定1 起動コマンドの実行開始"), log.find("設定2 起動コマンドの実行開始"));
     const std::string recorded = twtest::readText(record);
     EXPECT_NE(recorded.find(bin.string() + " [-S] [-F] [/srv/plot 1.xml]\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find(bin.string() + " [last]\n"), std::string::npos) << recorded;

@@ -20,6 +20,8 @@ public:
     explicit CrossProcessLock(std::filesystem::path lockFile);
     CrossProcessLock(const CrossProcessLock&) = delete;
     CrossProcessLock& operator=(const CrossProcessLock&) = delete;
+    CrossProcessLock(CrossProcessLock&&) = delete;
+    CrossProcessLock& operator=(CrossProcessLock&&) = delete;
     ~CrossProcessLock();
 
     // Waits up to `timeout` for the lock; false on time-out. True at once when
