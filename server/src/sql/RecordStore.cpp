@@ -62,8 +62,9 @@ std::vector<ResultRow> RecordStore::query(const std::string& sql) const {
     QueryDeadline deadline(connection->raw(), m_queryBudget);
     std::vector<ResultRow> rows;
     try {
+        const std::string text = translateDialect(sql);
         std::string_view rest;
-        auto statement = connection->prepare(translateDialect(sql), &rest);
+        auto statement = connection->prepare(text, &rest);
         if (!splitStatements(rest).empty()) {
             throw RecordError(RecordError::Kind::Refused, "検索条件に文の区切り ; は使用できません。");
         }
