@@ -46,6 +46,13 @@ std::optional<StatementError> runStatement(db::Connection& connection, const Ada
     }
 }
 
+bool hasRollback(const Unit& unit) {
+    for (const auto& statement : unit) {
+        if (statement.kind == StatementKind::Rollback) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mode) const {
@@ -72,13 +79,15 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
                                     writes ? db::Transaction::Kind::Writing : db::Transaction::Kind::Reading);
         QueryDeadline deadline(connection->raw(), m_queryBudget);
         for (std::size_t u = 0; u < units.size(); ++u) {
-            db::Savepoint savepoint(*connection);
+            // A unit needs its own savepoint only when it can be undone alone.
+            std::optional<db::Savepoint> savepoint;
+            if (mode == BatchMode::KeepEarlier || hasRollback(units[u])) savepoint.emplace(*connection);
             const std::size_t rowsBefore = result.rows.size();
             for (std::size_t s = 0; s < units[u].size(); ++s) {
                 const auto& statement = units[u][s];
                 if (statement.kind == StatementKind::Begin || statement.kind == StatementKind::Commit) continue;
                 if (statement.kind == StatementKind::Rollback) {
-                    savepoint.rollback();
+                    savepoint->rollback();
                     result.rows.resize(rowsBefore);
                     continue;
                 }
@@ -91,13 +100,13 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
                         !transaction.isOpen()) {
                         return result;
                     }
-                    savepoint.rollback();
-                    savepoint.release();
+                    savepoint->rollback();
+                    savepoint->release();
                     transaction.commit();
                     return result;
                 }
             }
-            savepoint.release();
+            if (savepoint) savepoint->release();
         }
         transaction.commit();
     } catch (const db::SqliteError& error) {
