@@ -52,12 +52,12 @@ inline std::filesystem::path writeScript(const std::filesystem::path& file, cons
     return file;
 }
 
-// A script that appends its working folder and arguments to `record`.
+// A script that appends its working folder and arguments to `record` as one
+// line, written at once so that scripts running side by side do not mix.
 inline std::filesystem::path writeRecorder(const std::filesystem::path& file, const std::filesystem::path& record,
                                            int exitCode = 0) {
-    return writeScript(file, "printf '%s' \"$(pwd)\" >> '" + record.string() +
-                                 "'\nfor a in \"$@\"; do printf ' [%s]' \"$a\" >> '" + record.string() +
-                                 "'; done\necho >> '" + record.string() + "'\nexit " + std::to_string(exitCode));
+    return writeScript(file, "line=\"$(pwd)\"\nfor a in \"$@\"; do line=\"$line [$a]\"; done\n"
+                             "printf '%s\\n' \"$line\" >> '" + record.string() + "'\nexit " + std::to_string(exitCode));
 }
 
 // Polls until `done` holds or `limit` passes; answers whether it held.

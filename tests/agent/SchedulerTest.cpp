@@ -63,6 +63,7 @@ TEST_F(SchedulerTest, StopDuringACommandEndsPromptly) {
     twagent::Scheduler scheduler(settings, rows, log);
     auto result = std::async(std::launch::async, [&] { return scheduler.run(true, stop.fd()); });
     ASSERT_TRUE(twtest::waitUntil([&] { return logText().find("[設定1] [1行目] 起動開始") != std::string::npos; }));
+    ASSERT_TRUE(twtest::waitUntil([&] { return twtest::readText(pidFile).ends_with("\n"); }));
     stop.set();
     ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
