@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "CKelvaneApp.h"
 #include "core/support/ChildProcess.h"
+#include "core/support/PosixRegex.h"
 #include "core/support/TestEnvironment.h"
 #include "dav/GfxEncoding.h"
 #include "twplatform/TemporaryFile.h"
@@ -49,8 +49,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(userFolder() / "Comlog", ec)) logs.push_back(entry.path());
         EXPECT_EQ(logs.size(), 1u);
         if (logs.empty()) return {};
-        EXPECT_TRUE(std::regex_match(logs[0].filename().string(),
-                                     std::regex(R"(出図ファイル指定エラー_\d{14}\.log)")))
+        EXPECT_TRUE(tarnwick_test::PosixRegex("出図ファイル指定エラー_[0-9]{14}\\.log").matches(logs[0].filename().string()))
             << logs[0];
         return logs[0];
     }
@@ -75,8 +74,11 @@ TEST_P(PrintStartupRefusalTest, WritesTheMessageToTheStartupLogAndFails) {
     EXPECT_EQ(run(GetParam().arguments), -200);
     const auto lines = readLines(startLog());
     ASSERT_GE(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[[0-9/:-]+\] 1 ERROR => )" + GetParam().message)))
-        << lines[0];
+    const std::string prefix = "] 1 ERROR => ";
+    const std::size_t end = lines[0].find(prefix);
+    ASSERT_NE(end, std::string::npos) << lines[0];
+    EXPECT_TRUE(tarnwick_test::PosixRegex(std::string("\\[") + tarnwick_test::kLogTimePattern).matches(lines[0].substr(0, end)));
+    EXPECT_EQ(lines[0].substr(end + prefix.size()), GetParam().message);
     EXPECT_FALSE(fs::exists(userConfig()));  // the run ended before the configuration
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "core/support/PosixRegex.h"
 #include "core/support/TestEnvironment.h"
 #include "jobcore/DIzizLogger.h"
 #include "twplatform/ProgramFolder.h"
@@ -50,9 +50,10 @@ TEST_F(DIzizLoggerTest, LinesCarryTimeLevelAndLabelAndDebugIsNeverWritten) {
     ASSERT_EQ(lines.size(), 5u);  // the folder chain was created on the first line
     const std::vector<std::string> labels = {"FATAL =>", "ERROR =>", "ERROR =>", "WARNING =>", "INFO  =>"};
     for (std::size_t level = 0; level < lines.size(); ++level) {
-        const std::regex layout(R"(\[\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d\] )" + std::to_string(level) + " " +
-                                labels[level] + " msg-" + std::to_string(level));
-        EXPECT_TRUE(std::regex_match(lines[level], layout)) << lines[level];
+        const tarnwick_test::PosixRegex layout(std::string("\\[") + tarnwick_test::kLogTimePattern + "\\] " +
+                                               std::to_string(level) + " " + labels[level] + " msg-" +
+                                               std::to_string(level));
+        EXPECT_TRUE(layout.matches(lines[level])) << lines[level];
     }
 }
 

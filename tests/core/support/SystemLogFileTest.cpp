@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 
+#include "core/support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 #include "dav/GfxException.h"
 #include "jobcore/DIzizSystemLog.h"
@@ -69,9 +69,9 @@ TEST_F(SystemLogFileTest, RecordIsOneLineWithBreaksReplaced) {
     write(log, "first\r\nsecond\nthird");  // the folder chain is created on the first write
     const auto lines = readLines(logPath());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d \[host:000042:共通機能:jobcore.dll\] first  second third)")))
-        << lines[0];
+    const tarnwick_test::PosixRegex layout(std::string(tarnwick_test::kLogTimePattern) +
+                                           " \\[host:000042:共通機能:jobcore\\.dll\\] first  second third");
+    EXPECT_TRUE(layout.matches(lines[0])) << lines[0];
     EXPECT_EQ(readFile(logPath()).substr(readFile(logPath()).size() - 2), "\r\n");
 }
 

@@ -2,12 +2,12 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/support/ChildProcess.h"
+#include "core/support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 
 namespace fs = std::filesystem;
@@ -40,21 +40,22 @@ protected:
     // Sequence numbers per writer, read from the oldest backup to the current file.
     // Every line must be one whole record.
     std::map<std::string, std::vector<int>> collect(int backupCopies) {
-        const std::regex record(
-            R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d \[[^:\]]+:\d{6,}:共通機能:syslog_writer\] Writer \d+ \[INFO\] )"
-            R"(writer=(w\d) seq=(\d+) padding=0123456789abcdefghijklmnopqrstuvwxyz)");
+        const tarnwick_test::PosixRegex record(
+            std::string(tarnwick_test::kLogTimePattern) +
+            " \\[[^]:]+:[0-9]{6,}:共通機能:syslog_writer\\] Writer [0-9]+ \\[INFO\\] "
+            "writer=(w[0-9]) seq=([0-9]+) padding=0123456789abcdefghijklmnopqrstuvwxyz");
         std::map<std::string, std::vector<int>> sequences;
         std::vector<fs::path> files;
         for (int i = backupCopies; i >= 1; --i) files.push_back(backupPath(i));
         files.push_back(logPath());
         for (const fs::path& file : files) {
             for (const std::string& line : tarnwick_test::readLines(file)) {
-                std::smatch match;
-                if (!std::regex_match(line, match, record)) {
+                const auto groups = record.match(line);
+                if (!groups) {
                     ADD_FAILURE() << "not a whole record in " << file << ": " << line;
                     continue;
                 }
-                sequences[match[1]].push_back(std::stoi(match[2]));
+                sequences[(*groups)[0]].push_back(std::stoi((*groups)[1]));
             }
         }
         return sequences;

@@ -3,12 +3,12 @@
 
 #include <chrono>
 #include <future>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 #include "dav/GfxException.h"
 #include "jobcore/DIzizSystemLogStream.h"
@@ -59,10 +59,12 @@ TEST_F(SystemLogStreamTest, MessageScopeWritesOneRecordWithSourceAndLine) {
     const auto lines = records();
     ASSERT_EQ(lines.size(), 1u);
     const std::string pid = std::to_string(::getpid());
-    const std::regex layout(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d \[)" + m_stream.buffer().GetComputerName() + ":" +
-                            std::string(6 - std::min<std::size_t>(6, pid.size()), '0') + pid +
-                            R"(:出図管理:jobcore\.dll\] BaseController 12 \[INFO\] CBaseController::login：5)");
-    EXPECT_TRUE(std::regex_match(lines[0], layout)) << lines[0];
+    const std::string expected = std::string(" [") + m_stream.buffer().GetComputerName() + ":" +
+                                 std::string(6 - std::min<std::size_t>(6, pid.size()), '0') + pid +
+                                 ":出図管理:jobcore.dll] BaseController 12 [INFO] CBaseController::login：5";
+    ASSERT_GT(lines[0].size(), 19u);
+    EXPECT_TRUE(tarnwick_test::PosixRegex(tarnwick_test::kLogTimePattern).matches(lines[0].substr(0, 19))) << lines[0];
+    EXPECT_EQ(lines[0].substr(19), expected);
 }
 
 struct ThresholdCase {
@@ -79,8 +81,8 @@ TEST_P(SystemLogThresholdTest, OnlyLevelsUpToTheThresholdAreWritten) {
     }
     std::vector<std::string> names;
     for (const std::string& line : records()) {
-        std::smatch match;
-        if (std::regex_search(line, match, std::regex(R"(T\.cpp \d (\[[A-Z]+\]) message$)"))) names.push_back(match[1]);
+        static const tarnwick_test::PosixRegex record(".*\\] T\\.cpp [0-9] (\\[[A-Z]+\\]) message");
+        if (const auto groups = record.match(line)) names.push_back((*groups)[0]);
     }
     EXPECT_EQ(names, GetParam().written);
 }
@@ -218,11 +220,11 @@ TEST_F(SystemLogStreamTest, ThreadsNeverMixTheirRecords) {
 
     const auto lines = records();
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kRecords));
-    const std::regex whole(R"(.*\] T\.cpp (\d) \[INFO\] thread (\d) record \d+)");
+    const tarnwick_test::PosixRegex whole(".*\\] T\\.cpp ([0-9]) \\[INFO\\] thread ([0-9]) record [0-9]+");
     for (const std::string& line : lines) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
-        EXPECT_EQ(match[1], match[2]);
+        const auto groups = whole.match(line);
+        ASSERT_TRUE(groups) << line;
+        EXPECT_EQ((*groups)[0], (*groups)[1]);
     }
 }
 
