@@ -44,7 +44,7 @@ asio::ip::tcp::endpoint parseListenAddress(asio::io_context& io, const std::stri
     return results.begin()->endpoint();
 }
 
-Server::Server(config::DataFolder folder, const ServeOptions& options)
+Server::Server(const config::DataFolder& folder, const ServeOptions& options)
     : m_state(loadConfig(folder), folder),
       m_log(folder.logFolder(), options.logToStandardError),
       m_dispatcher(m_state, m_log) {

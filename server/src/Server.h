@@ -27,7 +27,7 @@ struct ServeOptions {
 class Server {
 public:
     // Reads server.xml, opens the database and binds the listening socket; throws on failure.
-    Server(config::DataFolder folder, const ServeOptions& options);
+    Server(const config::DataFolder& folder, const ServeOptions& options);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

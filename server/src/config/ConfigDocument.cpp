@@ -68,7 +68,7 @@ std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path&
     GfxNode* listen = root->spawn("Listen");
     listen->setAttr("Host", "127.0.0.1");
     listen->setAttr("Port", 12288);
-    root->spawn("Session")->setAttr("IdleSeconds", 8 * 3600);
+    root->spawn("Session")->setAttr("IdleSeconds", 8LL * 3600);
     GfxNode* limits = root->spawn("Limits");
     limits->setAttr("ReadTimeoutSeconds", 60);
     limits->setAttr("QueryTimeoutSeconds", 60);

@@ -64,7 +64,7 @@ std::filesystem::path FileStore::freshFolder() const {
 }
 
 std::filesystem::path FileStore::store(wire::SpoolFile& attachment, std::string_view clientName) const {
-    const auto target = std::filesystem::absolute(freshFolder() / plainFileName(clientName));
+    auto target = std::filesystem::absolute(freshFolder() / plainFileName(clientName));
     std::filesystem::rename(attachment.path(), target);
     attachment.release();
     return target;

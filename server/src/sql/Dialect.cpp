@@ -120,7 +120,7 @@ bool isTransactionWord(const Token* token) {
     return !token || token->isWord("tran") || token->isWord("transaction") || token->isWord("work");
 }
 
-AdaptedStatement refused(std::string what) {
+AdaptedStatement refused(const std::string& what) {
     return {StatementKind::Refused, {}, "SQL文を拒否しました。" + what + " はこのサーバーでは使用できません。"};
 }
 

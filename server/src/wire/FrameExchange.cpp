@@ -5,7 +5,7 @@
 namespace tarnwickd::wire {
 
 namespace {
-constexpr std::size_t kAttachmentChunk = 256 * 1024;
+constexpr std::size_t kAttachmentChunk = std::size_t{256} * 1024;
 }
 
 FrameExchange::FrameExchange(asio::ip::tcp::socket socket, Listener& listener)
