@@ -6,8 +6,8 @@
 // uses, and computes the difference between two sets of settings, which is how
 // overrides are expressed.
 //
-// Every node created inside this tree (spawned, parsed into it or duplicated from it)
-// is of this class too, so any cell or copy taken from it can be used as one.
+// A copy made with duplicate() is of this class again, and so is every element spawned
+// in it or parsed into it, so cells and copies can be used as output controls.
 
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #include "DemoTarnwickd.h"
 
+#include "TemporaryClientHome.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,7 +10,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,12 +24,6 @@ namespace plottest {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::filesystem::path MakeTemporaryFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 sockaddr_in Loopback(int port) {
     sockaddr_in address{};
@@ -114,22 +109,6 @@ void DemoTarnwickd::Stop_() noexcept {
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
-}
-
-void UseTemporaryClientHome() {
-    static const struct Home {
-        Home() : path(MakeTemporaryFolder("tarnwick-plotmodel-home")) {
-            ::setenv("TARNWICK_USER_DIR", (path / "user").c_str(), 1);
-            ::setenv("TARNWICK_DATA_HOME", (path / "data").c_str(), 1);
-            ::setenv("TARNWICK_SOCKET_TIMEOUT", "10", 1);
-            std::filesystem::create_directories(path / "user");
-        }
-        ~Home() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    } home;
 }
 
 }  // namespace plottest

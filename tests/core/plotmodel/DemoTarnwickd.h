@@ -29,9 +29,4 @@ private:
     std::optional<twplatform::Process> m_server;
 };
 
-// Points the per-user and data folders of this process at a temporary folder kept
-// until the program ends (the client configuration and system log live there), with
-// a short socket time-out. Call before the first connect.
-void UseTemporaryClientHome();
-
 }  // namespace plottest

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DemoTarnwickd.h"
+#include "TemporaryClientHome.h"
 #include "dav/GfxNode.h"
 #include "dezudozi/DezudoziCipher.h"
 #include "jobcore/CGfxNodeExForDistributionList.h"
