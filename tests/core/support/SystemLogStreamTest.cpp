@@ -202,6 +202,7 @@ TEST_F(SystemLogStreamTest, ThreadsNeverMixTheirRecords) {
     constexpr int kThreads = 4;
     constexpr int kRecords = 300;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < kRecords; ++i) {
