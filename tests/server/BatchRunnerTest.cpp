@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "DemoServer.h"
 #include "db/Database.h"
@@ -83,8 +83,13 @@ TEST_F(BatchRunnerTest, TextComparisonIgnoresAsciiCase) {
 TEST_F(BatchRunnerTest, GetdateIsTheServerTimeInTheClientsDateForm) {
     const auto result = runner.run({"select getdate() as Now, GetDate() as Again"}, BatchMode::KeepEarlier);
     ASSERT_TRUE(result.ok()) << result.message;
-    const std::regex form(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{3})");
-    EXPECT_TRUE(std::regex_match(*result.rows[0].at(0).second, form)) << *result.rows[0].at(0).second;
+    const std::string& now = *result.rows[0].at(0).second;
+    const std::string form = "dddd/dd/dd dd:dd:dd.ddd";
+    ASSERT_EQ(now.size(), form.size()) << now;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const bool matches = form[i] == 'd' ? std::isdigit(static_cast<unsigned char>(now[i])) != 0 : now[i] == form[i];
+        EXPECT_TRUE(matches) << now;
+    }
 }
 
 class RefusedStatement : public BatchRunnerTest, public ::testing::WithParamInterface<const char*> {};
