@@ -99,6 +99,7 @@ std::unique_ptr<GfxNodeEx> CRequest2::getOutputQuillonDispFile(const std::string
 std::unique_ptr<GfxNodeEx> CRequest2::getQuillonFilePaperSize(const GfxNode& list) {
     // Each file of the list goes directly under the request.
     std::vector<std::unique_ptr<GfxNode>> files;
+    files.reserve(static_cast<std::size_t>(list.getChildSize()));
     for (int i = 0; i < list.getChildSize(); ++i) files.push_back(list.getChild(i)->duplicate());
     return RunWithParameters_(kFilePaperSize, std::move(files));
 }

@@ -22,6 +22,7 @@
 #include "dav/GfxNode.h"
 #include "jobcore/CPasswd.h"
 #include "jobcore/CRequest.h"
+#include "jobcore/CRequest2.h"
 
 extern char** environ;
 
@@ -37,6 +38,7 @@ pid_t spawnServer(const std::vector<std::string>& arguments, const std::filesyst
     std::vector<std::string> words{TARNWICKD_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
@@ -232,6 +234,25 @@ TEST_F(ReferenceServer, PrintTypeCounterOfTheDemoKind) {
     auto answer = request.getPrintTypeCounter("K");
     ASSERT_NE(answer, nullptr);
     EXPECT_NE(answer->getChild("wps/answer/PrintType"), nullptr) << answer->getXml();
+}
+
+TEST_F(ReferenceServer, CooperationModeAndPrinterCataloguesComeBack) {
+    auto coope = request.GetServerXMLData("SystemCoope");
+    ASSERT_NE(coope, nullptr);
+    const GfxNode* part = coope->getChild("wps/answer/SystemCoope");
+    ASSERT_NE(part, nullptr) << coope->getXml();
+    EXPECT_EQ(part->getAttrOr("CoopName"), "OTHER");
+
+    CRequest2 management;
+    management.connect("127.0.0.1", DemoServer::instance().port());
+    management.putGUImode(false);
+    auto printers = management.getPrinterList();
+    ASSERT_NE(printers, nullptr);
+    const GfxNode* model = printers->getChild("wps/answer/PrinterList/Printer");
+    ASSERT_NE(model, nullptr) << printers->getXml();
+    auto afterProc = management.getPrinterAfterProcList(model->getAttrOr("Name"));
+    ASSERT_NE(afterProc, nullptr);
+    EXPECT_NE(afterProc->getChild("wps/answer/PrinterAfterProcList"), nullptr) << afterProc->getXml();
 }
 
 #else

@@ -233,7 +233,7 @@ TEST_F(ScriptedRequestTest, FtpSendsTheFileAsAttachmentUnderItsOwnName) {
 // ---- the system log set-up on the first connect ----
 
 TEST(RequestConnect, UnusableConfigurationThrowsCodeZero) {
-    const auto home = useProtocolTestHome();
+    const auto& home = useProtocolTestHome();
     CRequest request;
     request.logout();  // not logged in: only closes the log
     ASSERT_FALSE(g_PlotSysLog.IsInitialized());

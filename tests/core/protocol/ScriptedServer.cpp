@@ -85,6 +85,7 @@ ScriptedServer::ScriptedServer() {
     const sockaddr_in address = loopback(0);
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(m_listener, 16) != 0) {
+        if (m_listener >= 0) ::close(m_listener);
         throw std::runtime_error("scripted server cannot listen on 127.0.0.1");
     }
     m_port = boundPort(m_listener);
@@ -181,7 +182,11 @@ void ScriptedServer::serve(int fd) {
 int unusedLoopbackPort() {
     const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = loopback(0);
-    ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    if (probe < 0) throw std::runtime_error("cannot open a socket");
+    if (::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(probe);
+        throw std::runtime_error("cannot find a free port on 127.0.0.1");
+    }
     const int port = boundPort(probe);
     ::close(probe);
     return port;
