@@ -127,7 +127,12 @@ std::string DIzizSystemLog::LogFolder() {
 
 std::string DIzizSystemLog::BackupPath(const std::string& logFilePath, int index) {
     const fs::path path(logFilePath);
-    return (path.parent_path() / (path.stem().string() + "." + std::to_string(index))).string();
+    // A log named like a backup ("x.1") keeps its whole name, so that no backup is the log itself.
+    const std::string extension = path.extension().string();
+    const bool numbered = extension.size() > 1 &&
+                          std::all_of(extension.begin() + 1, extension.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string base = numbered ? path.filename().string() : path.stem().string();
+    return (path.parent_path() / (base + "." + std::to_string(index))).string();
 }
 
 void DIzizSystemLog::WriteSystemLog(const std::string& computerName, EnumSubSystem subsystem,

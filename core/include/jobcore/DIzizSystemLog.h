@@ -46,7 +46,8 @@ public:
     int GetMaxSizeKb() const { return m_maxSizeKb; }
     int GetBackupCopies() const { return m_backupCopies; }
 
-    // <folder>/<name without extension>.<index>
+    // <folder>/<name without extension>.<index> ("SystemLog.txt" -> "SystemLog.1"); a
+    // name whose extension is a number keeps it ("x.1" -> "x.1.1").
     static std::string BackupPath(const std::string& logFilePath, int index);
     // The roaming data folder followed by VORAN/TarnwickClient.
     static std::string LogFolder();

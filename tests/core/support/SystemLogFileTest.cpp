@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/support/AsUnprivilegedUser.h"
 #include "core/support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 #include "dav/GfxException.h"
@@ -123,6 +124,20 @@ TEST_F(SystemLogFileTest, RotationShiftsBackupsAndDropsOnlyTheOldest) {
     EXPECT_EQ(readLines(logPath()).size(), 1u);
 }
 
+TEST_F(SystemLogFileTest, BackupNamesNeverNameTheLogItself) {
+    EXPECT_EQ(DIzizSystemLog::BackupPath("/l/SystemLog.txt", 1), "/l/SystemLog.1");
+    EXPECT_EQ(DIzizSystemLog::BackupPath("/l/Client", 12), "/l/Client.12");
+    EXPECT_EQ(DIzizSystemLog::BackupPath("/l/x.2", 2), "/l/x.2.2");
+
+    const fs::path numbered = logPath().parent_path() / "x.2";
+    DIzizSystemLog log(numbered.string(), 1, 3);
+    write(log, std::string(1100, 'a'));
+    write(log, std::string(1100, 'b'));
+    EXPECT_EQ(fs::file_size(numbered), 0u);
+    EXPECT_NE(readFile(numbered.string() + ".1").find(std::string(1100, 'b')), std::string::npos);
+    EXPECT_NE(readFile(numbered.string() + ".2").find(std::string(1100, 'a')), std::string::npos);
+}
+
 class SystemLogFewCopiesTest : public SystemLogFileTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SystemLogFewCopiesTest, AtLeastOneBackupIsKept) {
@@ -147,12 +162,34 @@ TEST_F(SystemLogFileTest, UnusablePlacesFailWithTheCreationMessage) {
     expectFailure(onFolder, "x2", "ログファイルの作成に失敗しました。");
 }
 
-TEST_F(SystemLogFileTest, ReadOnlyLogFileFailsCleanly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+// Another user's log: readable, not writable. With the lock file usable the file itself
+// refuses; in a folder that is not writable at all the lock file already does.
+TEST_F(SystemLogFileTest, ReadOnlyLogFailsCleanly) {
+    const fs::path lockFile = logPath().parent_path() / "__DIZIZ_SYSTEM_LOG_LOCK_MANAGE__.lock";
     writeFile(logPath(), "kept\r\n");
-    fs::permissions(logPath(), fs::perms::owner_read);
-    DIzizSystemLog log(logPath().string(), 1024, 3);
-    expectFailure(log, "x", "ログファイルの作成に失敗しました。");
+    writeFile(lockFile, "");
+    for (fs::path folder = logPath().parent_path(); folder != m_folder.path().parent_path(); folder = folder.parent_path()) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    }
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(logPath(), readOnly);
+
+    const auto failsWith = [this](const char* expected) {
+        return tarnwick_test::runWithoutPrivileges([this, expected] {
+            DIzizSystemLog log(logPath().string(), 1024, 3);
+            try {
+                write(log, "refused");
+            } catch (const GfxException& error) {
+                return std::string(error.getErrorMessage()) == expected ? 0 : 2;
+            }
+            return 1;
+        });
+    };
+    fs::permissions(lockFile, fs::perms::all);
+    EXPECT_EQ(failsWith("ログファイルの作成に失敗しました。"), 0);
+    fs::permissions(lockFile, readOnly);
+    EXPECT_EQ(failsWith("ログファイルの排他制御に失敗しました。"), 0);
     EXPECT_EQ(readFile(logPath()), "kept\r\n");
 }
 
