@@ -39,9 +39,8 @@ long parseLeadingInteger(std::string_view text) {
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) ++start;
     if (start < text.size() && text[start] == '+') ++start;
     long value = 0;
-    const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-    (void)end;
-    return error == std::errc() ? value : 0;
+    const auto parsed = std::from_chars(text.data() + start, text.data() + text.size(), value);
+    return parsed.ec == std::errc() ? value : 0;
 }
 
 long readRetcode(const GfxNode& answer) {

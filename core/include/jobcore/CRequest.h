@@ -93,10 +93,13 @@ public:
                                            const std::string& field);
     // The full record of the first matching row; null when nothing matches.
     std::unique_ptr<GfxNodeEx> item_listget(const std::string& table, const std::optional<std::string>& filter);
-    // Deletes every matching row; the number of rows listed, -1 after a failure
-    // (already logged and, in GUI mode, shown).
+    // Deletes every matching row; the number of rows listed, -1 after a failed step
+    // (logged and, in GUI mode, shown once; the rows before it stay deleted).
     int item_delete2(const std::string& table, const std::optional<std::string>& filter, int realDelete);
-    // 1 when no undeleted row of the record's table has the same value in field.
+    // 1 when no undeleted row of the record's table has the same value in field (or the
+    // record has no such field). A duplicate shows a message box and gives 0; so does a
+    // failed exchange, which also raises the communication failure flag. Only a session
+    // refusal (GfxSocketException) leaves the call.
     int unique_check(const GfxNode& record, const std::string& field);
 
     // ---- SQL services ----

@@ -6,6 +6,7 @@
 // Every operation runs one exchange under the process-wide management lock and
 // returns the answer (owned by the caller) or null; failures never leave an
 // operation: they are logged, some shown in GUI mode, and null (or false) returned.
+// Call connect before the object is shared between threads.
 
 #include <memory>
 #include <optional>
