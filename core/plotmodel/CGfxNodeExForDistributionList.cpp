@@ -13,8 +13,8 @@ constexpr std::string_view kDistributionList = "DistributionList";
 constexpr std::string_view kDepartmentCode = "DepartmentCode";
 
 // The department attributes a column takes over from its output control.
-constexpr std::string_view kDepartmentAttributes[] = {"t_group_ObjectID", "Printer01",      "Printer02",
-                                                      "Printer01ID",      "Printer02ID",    "PrintDirection",
+constexpr std::string_view kDepartmentAttributes[] = {"t_group_ObjectID", "Printer01",   "Printer02",
+                                                      "Printer01ID",      "Printer02ID", "PrintDirection",
                                                       "PrintJobUnit",     "PrintSouhu"};
 
 // The output control among `departments` that a column was made from.
@@ -49,7 +49,9 @@ CGfxNodeExForDistributionList::~CGfxNodeExForDistributionList() = default;
 std::unique_ptr<GfxNode> CGfxNodeExForDistributionList::makeEmpty(int type, std::string name) const {
     // The list (and a document read into one) copies as a list; departments and cells
     // are output controls.
-    if (type == kDocument || name == kDistributionList) return std::make_unique<CGfxNodeExForDistributionList>(type, std::move(name));
+    if (type == kDocument || name == kDistributionList) {
+        return std::make_unique<CGfxNodeExForDistributionList>(type, std::move(name));
+    }
     return std::make_unique<CGfxNodeExForOutputControl>(type, std::move(name));
 }
 
@@ -87,8 +89,8 @@ int CGfxNodeExForDistributionList::AddFileInfo(const GfxNode& drawing, const Gfx
         const GfxNode& department = *getChild(i);
         const GfxNode* outputControl = FindOutputControlOf(departments, department);
         if (outputControl == nullptr) {
-            DIZIZ_SYSLOG(EL_WARNING) << "CGfxNodeExForDistributionList::AddFileInfo : 部署[" << department.getAttrOr("DeptName")
-                                     << "]の出図設定が見つかりません。";
+            DIZIZ_SYSLOG(EL_WARNING) << "CGfxNodeExForDistributionList::AddFileInfo : 部署["
+                                     << department.getAttrOr("DeptName") << "]の出図設定が見つかりません。";
             return 0;
         }
         cells.push_back(plotmodel::MakeDistributionCell(*outputControl, drawing));

@@ -28,8 +28,7 @@ void WriteJobAttributes(GfxNode& node, const SYUTUZU_BASIC_INFORMATION& info) {
 
 CGfxNodeExForOutputControl::CGfxNodeExForOutputControl() : GfxNodeEx(kElement, "OutputControl") {}
 
-CGfxNodeExForOutputControl::CGfxNodeExForOutputControl(int type, std::string name)
-    : GfxNodeEx(type, std::move(name)) {}
+CGfxNodeExForOutputControl::CGfxNodeExForOutputControl(int type, std::string name) : GfxNodeEx(type, std::move(name)) {}
 
 CGfxNodeExForOutputControl::~CGfxNodeExForOutputControl() = default;
 

@@ -73,8 +73,8 @@ bool CGfxNodeExForDistributionList::CheckExistPrinterInDistributionList(CRequest
         if (!found) {
             number = i;
             message = MissingPrinterMessage(deptName, ordinal, machine);
-            DIZIZ_SYSLOG(EL_WARNING) << "CGfxNodeExForDistributionList::CheckExistPrinterInDistributionList" << "："
-                                     << message;
+            DIZIZ_SYSLOG(EL_WARNING) << "CGfxNodeExForDistributionList::CheckExistPrinterInDistributionList"
+                                     << "：" << message;
             return false;
         }
     }

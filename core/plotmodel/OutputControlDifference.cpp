@@ -82,7 +82,8 @@ bool ValuesDiffer(const GfxNode& a, const GfxNode& b, std::string_view name) {
 void DiffPaperSizes(const GfxNode& other, const GfxNode& self, GfxNode& diff) {
     GfxNode& out = *diff.spawn("PaperSize");
     const std::vector<std::string_view> keys{"Size"};
-    for (const MatchedChildren& pair : MatchChildren(other.getChild("PaperSize"), self.getChild("PaperSize"), {}, keys)) {
+    for (const MatchedChildren& pair :
+         MatchChildren(other.getChild("PaperSize"), self.getChild("PaperSize"), {}, keys)) {
         if (pair.fromThis == nullptr) continue;  // nothing of this node to state
         if (pair.fromOther == nullptr || pair.fromOther->getName() != pair.fromThis->getName()) {
             out.add(pair.fromThis->duplicate(true));

@@ -37,7 +37,8 @@ void ReadSizeElement(const GfxNode& child, PAPER_SIZE_ELEMENT& element) {
 }
 
 bool IsSizeKindElement(const GfxNode& child) {
-    return child.getType() == GfxNode::kElement && plotmodel::IndexIn(PAPER_SIZE_ELEMENT::kKindNames, child.getName()) >= 0;
+    return child.getType() == GfxNode::kElement &&
+           plotmodel::IndexIn(PAPER_SIZE_ELEMENT::kKindNames, child.getName()) >= 0;
 }
 
 // Fills the elements of `sizes` from the children whose Size names them.

@@ -27,9 +27,7 @@ GfxNode& RenewPrinterElement(GfxNode& node, std::string_view name, int printerNo
     return *element;
 }
 
-bool IsFunction(const GfxNode& child) {
-    return child.getType() == GfxNode::kElement && child.getName() == "Function";
-}
+bool IsFunction(const GfxNode& child) { return child.getType() == GfxNode::kElement && child.getName() == "Function"; }
 
 }  // namespace
 

@@ -30,9 +30,9 @@ public:
     // Removes children, attributes and text, and names the node OutputControl.
     void Initialize();
 
-    void SetDeptName(std::string_view name);            // Name
-    void SetDeptObjectID(std::string_view objectId);    // t_group_ObjectID
-    void SetSouhuName(std::string_view coverSheet);     // PrintSouhu
+    void SetDeptName(std::string_view name);           // Name
+    void SetDeptObjectID(std::string_view objectId);   // t_group_ObjectID
+    void SetSouhuName(std::string_view coverSheet);    // PrintSouhu
     void SetJobSetPrintInfo(int direction, int unit);  // PrintDirection, PrintJobUnit
 
     // BasicInformation (created when missing); Copies only when withCopies is non-zero.

@@ -14,14 +14,14 @@
 
 // Basic output settings: copies, margins, offsets, cover sheet and job unit.
 struct SYUTUZU_BASIC_INFORMATION {
-    int copies = 0;          // Copies (server column CopyNum)
-    int leftMargin = 0;      // LeftMargin (WhiteSpaceL)
-    int upperMargin = 0;     // UpperMargin (WhiteSpaceR)
-    int xOffset = 0;         // XOffset (OffsetX)
-    int yOffset = 0;         // YOffset (OffsetY)
-    int hasCoverSheet = 0;   // 1 when coverSheetFile is not empty
+    int copies = 0;              // Copies (server column CopyNum)
+    int leftMargin = 0;          // LeftMargin (WhiteSpaceL)
+    int upperMargin = 0;         // UpperMargin (WhiteSpaceR)
+    int xOffset = 0;             // XOffset (OffsetX)
+    int yOffset = 0;             // YOffset (OffsetY)
+    int hasCoverSheet = 0;       // 1 when coverSheetFile is not empty
     std::string coverSheetFile;  // PrintSouhu
-    int jobUnit = 0;         // PrintJobUnit: 0 per file, 1 per set
+    int jobUnit = 0;             // PrintJobUnit: 0 per file, 1 per set
 
     bool operator==(const SYUTUZU_BASIC_INFORMATION&) const = default;
 };
@@ -77,7 +77,8 @@ struct FREESIZE_INFORMATION {
 
 struct STAMP_INFORMATION {
     int isUse = 0;  // IsUse
-    std::array<STAMP_ELEMENT, PAPER_SIZE_INFORMATION::kSizeCount> stamps{};  // one per paper size
+    // One per paper size.
+    std::array<STAMP_ELEMENT, PAPER_SIZE_INFORMATION::kSizeCount> stamps{};
 
     bool operator==(const STAMP_INFORMATION&) const = default;
 };

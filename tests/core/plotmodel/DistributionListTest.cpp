@@ -170,18 +170,22 @@ const std::vector<std::string> kUnchanged = {"D1:1,2,3,4", "D2:1,2,3,4", "D3:1,2
 INSTANTIATE_TEST_SUITE_P(
     Cases, DistributionListEdit,
     ::testing::Values(
-        EditCase{"SwapRows", [](auto& l) { return l.SwapRowNode(0, 3); }, 0,
-                 {"D1:4,2,3,1", "D2:4,2,3,1", "D3:4,2,3,1"}},
-        EditCase{"SwapRowsReversed", [](auto& l) { return l.SwapRowNode(2, 1); }, 0,
+        EditCase{
+            "SwapRows", [](auto& l) { return l.SwapRowNode(0, 3); }, 0, {"D1:4,2,3,1", "D2:4,2,3,1", "D3:4,2,3,1"}},
+        EditCase{"SwapRowsReversed",
+                 [](auto& l) { return l.SwapRowNode(2, 1); },
+                 0,
                  {"D1:1,3,2,4", "D2:1,3,2,4", "D3:1,3,2,4"}},
         EditCase{"SwapRowWithItself", [](auto& l) { return l.SwapRowNode(2, 2); }, 0, kUnchanged},
         EditCase{"SwapRowOutOfRange", [](auto& l) { return l.SwapRowNode(1, 4); }, 1, kUnchanged},
         EditCase{"SwapRowNegative", [](auto& l) { return l.SwapRowNode(-1, 0); }, 1, kUnchanged},
         EditCase{"DeleteRow", [](auto& l) { return l.DeleteRowNode(1); }, 1, {"D1:1,3,4", "D2:1,3,4", "D3:1,3,4"}},
         EditCase{"DeleteRowOutOfRange", [](auto& l) { return l.DeleteRowNode(4); }, 0, kUnchanged},
-        EditCase{"SwapColumns", [](auto& l) { return l.SwapColNode(2, 0); }, 1,
-                 {"D3:1,2,3,4", "D2:1,2,3,4", "D1:1,2,3,4"}},
-        EditCase{"SwapNeighbourColumns", [](auto& l) { return l.SwapColNode(0, 1); }, 1,
+        EditCase{
+            "SwapColumns", [](auto& l) { return l.SwapColNode(2, 0); }, 1, {"D3:1,2,3,4", "D2:1,2,3,4", "D1:1,2,3,4"}},
+        EditCase{"SwapNeighbourColumns",
+                 [](auto& l) { return l.SwapColNode(0, 1); },
+                 1,
                  {"D2:1,2,3,4", "D1:1,2,3,4", "D3:1,2,3,4"}},
         EditCase{"SwapColumnWithItself", [](auto& l) { return l.SwapColNode(1, 1); }, 1, kUnchanged},
         EditCase{"SwapColumnOutOfRange", [](auto& l) { return l.SwapColNode(0, 3); }, 0, kUnchanged},

@@ -42,10 +42,14 @@ TEST(DistributionTrace, DepartmentsAndFilesAreLogged) {
     ASSERT_EQ(list.AddFileInfo(*drawing, departments), 1);
 
     const std::string log = DataFolderText(home);
-    EXPECT_NE(log.find("CGfxNodeExForDistributionList::AddDepartment : No.0 部署名[設計部]が、出図マトリクスに追加されました。"),
-              std::string::npos);
-    EXPECT_NE(log.find("CGfxNodeExForDistributionList::AddDepartment : No.7 ファイル[a.tif]が、出図マトリクスに追加されました。"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find(
+            "CGfxNodeExForDistributionList::AddDepartment : No.0 部署名[設計部]が、出図マトリクスに追加されました。"),
+        std::string::npos);
+    EXPECT_NE(
+        log.find(
+            "CGfxNodeExForDistributionList::AddDepartment : No.7 ファイル[a.tif]が、出図マトリクスに追加されました。"),
+        std::string::npos);
 }
 
 }  // namespace

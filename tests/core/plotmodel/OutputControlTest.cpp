@@ -34,20 +34,36 @@ TEST_P(SetBasicInformation, WritesTheJobAttributesWhereTheyBelong) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetBasicInformation,
     ::testing::Values(
-        BasicCase{"SetUnitUnderDepartmentCode", "DepartmentCode", 1, 1, {3, 1, 2, 3, 4, 1, "c.xml", 1},
+        BasicCase{"SetUnitUnderDepartmentCode",
+                  "DepartmentCode",
+                  1,
+                  1,
+                  {3, 1, 2, 3, 4, 1, "c.xml", 1},
                   "<DepartmentCode PrintSouhu=\"c.xml\" PrintJobUnit=\"1\" PrintDirection=\"0\">"
                   "<OutputControl PrintSouhu=\"c.xml\" PrintJobUnit=\"1\" PrintDirection=\"0\">"
                   "<BasicInformation Copies=\"3\" LeftMargin=\"1\" UpperMargin=\"2\" XOffset=\"3\" YOffset=\"4\"/>"
                   "</OutputControl></DepartmentCode>"},
-        BasicCase{"FileUnitElsewhereStaysOnTheNode", "OriginalDepartment", 1, 1, {2, 0, 0, 0, 0, 1, "c.xml", 0},
+        BasicCase{"FileUnitElsewhereStaysOnTheNode",
+                  "OriginalDepartment",
+                  1,
+                  1,
+                  {2, 0, 0, 0, 0, 1, "c.xml", 0},
                   "<OriginalDepartment><OutputControl PrintSouhu=\"c.xml\" PrintJobUnit=\"0\">"
                   "<BasicInformation Copies=\"2\" LeftMargin=\"0\" UpperMargin=\"0\" XOffset=\"0\" YOffset=\"0\"/>"
                   "</OutputControl></OriginalDepartment>"},
-        BasicCase{"NoCoverSheetFlagWritesAnEmptyName", "X", 1, 0, {9, 0, 0, 0, 0, 0, "ignored.xml", 0},
+        BasicCase{"NoCoverSheetFlagWritesAnEmptyName",
+                  "X",
+                  1,
+                  0,
+                  {9, 0, 0, 0, 0, 0, "ignored.xml", 0},
                   "<X><OutputControl PrintSouhu=\"\" PrintJobUnit=\"0\">"
                   "<BasicInformation LeftMargin=\"0\" UpperMargin=\"0\" XOffset=\"0\" YOffset=\"0\"/>"
                   "</OutputControl></X>"},
-        BasicCase{"WithoutJobOnlyTheNumbers", "DepartmentCode", 0, 0, {9, 5, 6, 7, 8, 1, "c.xml", 1},
+        BasicCase{"WithoutJobOnlyTheNumbers",
+                  "DepartmentCode",
+                  0,
+                  0,
+                  {9, 5, 6, 7, 8, 1, "c.xml", 1},
                   "<DepartmentCode><OutputControl>"
                   "<BasicInformation LeftMargin=\"5\" UpperMargin=\"6\" XOffset=\"7\" YOffset=\"8\"/>"
                   "</OutputControl></DepartmentCode>"}),
@@ -66,8 +82,9 @@ TEST(OutputControl, SettersWriteTheDepartmentAttributes) {
     control.SetDeptObjectID("12");
     control.SetSouhuName("s.xml");
     control.SetJobSetPrintInfo(1, 0);
-    EXPECT_EQ(control.getXml(), "<OutputControl Name=\"設計&amp;開発\" t_group_ObjectID=\"12\" PrintSouhu=\"s.xml\" "
-                                "PrintDirection=\"1\" PrintJobUnit=\"0\"/>");
+    EXPECT_EQ(control.getXml(),
+              "<OutputControl Name=\"設計&amp;開発\" t_group_ObjectID=\"12\" PrintSouhu=\"s.xml\" "
+              "PrintDirection=\"1\" PrintJobUnit=\"0\"/>");
 }
 
 TEST(OutputControl, FreeSizesJoinThePaperSizesOnceHoweverOftenTheyAreWritten) {

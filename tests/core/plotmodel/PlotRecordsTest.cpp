@@ -51,14 +51,13 @@ RecordCase PrinterCase(const std::string& kind, int printerNo, std::array<Record
                        void (CGfxNodeExForOutputControl::*set)(int, const Record&),
                        int (CGfxNodeExForOutputControl::*get)(int, Record&) const) {
     const auto slot = static_cast<std::size_t>(printerNo - 1);
-    return {kind + std::to_string(printerNo),
-            [=](CGfxNodeExForOutputControl& c, const PRINT_INFORMATION& i) { (c.*set)(printerNo, (i.*member)[slot]); },
-            [=](const CGfxNodeExForOutputControl& c, PRINT_INFORMATION& i) {
-                return (c.*get)(printerNo, (i.*member)[slot]);
-            },
-            [=](const PRINT_INFORMATION& a, const PRINT_INFORMATION& b) {
-                return (a.*member)[slot] == (b.*member)[slot];
-            }};
+    return {
+        kind + std::to_string(printerNo),
+        [=](CGfxNodeExForOutputControl& c, const PRINT_INFORMATION& i) { (c.*set)(printerNo, (i.*member)[slot]); },
+        [=](const CGfxNodeExForOutputControl& c, PRINT_INFORMATION& i) {
+            return (c.*get)(printerNo, (i.*member)[slot]);
+        },
+        [=](const PRINT_INFORMATION& a, const PRINT_INFORMATION& b) { return (a.*member)[slot] == (b.*member)[slot]; }};
 }
 
 RecordCase PrinterFunctionCase(int printerNo) {
@@ -115,7 +114,8 @@ TEST_P(RecordRoundTrip, ReadsBackTheSameRecord) {
     c.write(*control, sample);
 
     const auto parsed = plottest::ThroughXml<CGfxNodeExForOutputControl>(department);
-    const auto* readFrom = dynamic_cast<const CGfxNodeExForOutputControl*>(parsed->getChild("DepartmentCode/OutputControl"));
+    const auto* readFrom =
+        dynamic_cast<const CGfxNodeExForOutputControl*>(parsed->getChild("DepartmentCode/OutputControl"));
     ASSERT_NE(readFrom, nullptr);
 
     PRINT_INFORMATION back;

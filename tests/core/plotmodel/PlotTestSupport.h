@@ -44,7 +44,7 @@ inline PRINT_INFORMATION SampleSettings() {
 
 // An OutputControl holding every part of `info`, for printers 1 and 2.
 inline std::unique_ptr<CGfxNodeExForOutputControl> MakeOutputControl(const PRINT_INFORMATION& info,
-                                                                      const std::string& name = "DEPT") {
+                                                                     const std::string& name = "DEPT") {
     auto control = std::make_unique<CGfxNodeExForOutputControl>();
     control->Initialize();
     control->SetDeptName(name);

@@ -57,7 +57,9 @@ protected:
         GfxNode* object = board->spawn("object");
         object->setAttr("id", "");
         for (const auto& [column, value] : {std::pair<const char*, std::string>{"PrinterID", printerId},
-                                           {"Name", model}, {"DeviceName", model}, {"PrinterType", "0"}}) {
+                                            {"Name", model},
+                                            {"DeviceName", model},
+                                            {"PrinterType", "0"}}) {
             object->spawn("field", value)->setAttr("name", column);
         }
         (void)s_request->item_add(std::move(board));
@@ -81,9 +83,7 @@ protected:
         std::string message;
     };
 
-    static Outcome Check(const std::unique_ptr<GfxNodeEx>& departments, int port) {
-        return Check(*departments, port);
-    }
+    static Outcome Check(const std::unique_ptr<GfxNodeEx>& departments, int port) { return Check(*departments, port); }
     static Outcome Check(const GfxNode& departments, int port) {
         CRequest2 request2;
         request2.connect("127.0.0.1", port);
@@ -134,8 +134,9 @@ TEST_F(PrinterCheck, ADepartmentWithoutAFirstPrinterFailsWithAnEmptyModel) {
     const Outcome outcome = Check(Departments({{"設計部", "", ""}}), s_server->port());
     EXPECT_FALSE(outcome.passed);
     EXPECT_EQ(outcome.number, 0);
-    EXPECT_EQ(outcome.message,
-              "部署 \"設計部\" の第一プリンタに設定されたプリンタ機種 \"\" が見つかりません。管理者へ確認してください。");
+    EXPECT_EQ(
+        outcome.message,
+        "部署 \"設計部\" の第一プリンタに設定されたプリンタ機種 \"\" が見つかりません。管理者へ確認してください。");
 }
 
 TEST_F(PrinterCheck, AMatrixColumnIsNamedByItsDeptName) {
