@@ -1,9 +1,7 @@
 #include "protocol/PasswordBlocks.h"
 
 // The key comes from the cipher's own header, where the library and the server take
-// it from too. A build that does not give jobcore that header cannot encode at all.
-#if __has_include("dezudozi/DezudoziCipher.h")
-
+// it from too.
 #include <algorithm>
 
 #include "dezudozi/DezudoziCipher.h"
@@ -50,15 +48,3 @@ std::optional<std::string> transformPasswordBlocks(std::string_view bytes, Passw
 }
 
 }  // namespace jobcore_protocol
-
-#else
-
-namespace jobcore_protocol {
-
-std::optional<std::string> transformPasswordBlocks(std::string_view, PasswordDirection, const std::string&) {
-    return std::nullopt;
-}
-
-}  // namespace jobcore_protocol
-
-#endif
