@@ -4,18 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "DemoTarnwickd.h"
+#include "support/DemoServer.h"
 #include "TemporaryClientHome.h"
 #include "dav/GfxNode.h"
+#include "dav/GfxSax2.h"
+#include "dav/GfxXmlFile.h"
 #include "dezudozi/DezudoziCipher.h"
 #include "jobcore/CGfxNodeExForDistributionList.h"
 #include "jobcore/CRequest.h"
 #include "jobcore/CRequest2.h"
 
 namespace {
+
+// A server whose configuration lists no printer model, so that no printer list comes back.
+void RemovePrinterModels(const std::filesystem::path& dataFolder) {
+    const std::string serverXml = (dataFolder / "server.xml").string();
+    GfxNodeEx document(GfxNode::kDocument);
+    GfxSax2(document).parseFile(serverXml);
+    if (GfxNode* models = document.getChild("TarnwickServer/Models")) models->clear();
+    gfxWriteXmlFile(document, serverXml);
+}
 
 struct Department {
     std::string name;
@@ -27,7 +39,7 @@ class PrinterCheck : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         plottest::UseTemporaryClientHome();
-        s_server = std::make_unique<plottest::DemoTarnwickd>();
+        s_server = std::make_unique<tarnwick_test::DemoServer>();
         s_request = std::make_unique<CRequest>();
         s_request->connect("127.0.0.1", s_server->port());
         const auto answer = s_request->login("admin", dezudozi::encodePassword("admin"), "");
@@ -93,7 +105,7 @@ protected:
         return outcome;
     }
 
-    static inline std::unique_ptr<plottest::DemoTarnwickd> s_server;
+    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
     static inline std::unique_ptr<CRequest> s_request;
     static inline std::string s_plotterA;
     static inline std::string s_plotterB;
@@ -150,7 +162,7 @@ TEST_F(PrinterCheck, AMatrixColumnIsNamedByItsDeptName) {
 }
 
 TEST_F(PrinterCheck, NoPrinterListFailsWithAnEmptyMessage) {
-    const plottest::DemoTarnwickd withoutModels(false);
+    const tarnwick_test::DemoServer withoutModels(RemovePrinterModels);
     const Outcome outcome = Check(Departments({{"設計部", s_plotterA, ""}}), withoutModels.port());
     EXPECT_FALSE(outcome.passed);
     EXPECT_EQ(outcome.number, -1);

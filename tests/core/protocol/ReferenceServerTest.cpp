@@ -3,129 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 #include <memory>
-#include <thread>
 
+#include "support/DemoServer.h"
 #include "ProtocolTestSupport.h"
-#include "ScriptedServer.h"
 #include "dav/GfxException.h"
 #include "dav/GfxNode.h"
 #include "jobcore/CPasswd.h"
 #include "jobcore/CRequest.h"
 #include "jobcore/CRequest2.h"
 
-extern char** environ;
-
 namespace twtest {
 namespace {
-
-#ifdef TARNWICKD_PROGRAM
-
-constexpr std::chrono::seconds kStartLimit{15};
-constexpr std::chrono::seconds kStopLimit{5};
-
-pid_t spawnServer(const std::vector<std::string>& arguments, const std::filesystem::path& output) {
-    std::vector<std::string> words{TARNWICKD_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-// The exit status, or nullopt when the program still runs after the limit.
-std::optional<int> waitFor(pid_t pid, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (done < 0) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-}
-
-bool accepts(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
-// One demo server for the whole program: starting it costs more than the tests.
-class DemoServer {
-public:
-    static DemoServer& instance() {
-        static DemoServer server;
-        return server;
-    }
-    ~DemoServer() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        if (!waitFor(m_pid, kStopLimit)) {
-            ::kill(m_pid, SIGKILL);
-            waitFor(m_pid, kStopLimit);
-        }
-    }
-    DemoServer(const DemoServer&) = delete;
-    DemoServer& operator=(const DemoServer&) = delete;
-
-    bool running() const { return m_pid > 0; }
-    int port() const { return m_port; }
-    const std::string& failure() const { return m_failure; }
-
-private:
-    DemoServer() {
-        const auto folder = useProtocolTestHome() / "tarnwickd";
-        const auto output = useProtocolTestHome() / "tarnwickd.out";
-        const pid_t init = spawnServer({"init", folder.string(), "--demo"}, output);
-        if (init <= 0 || waitFor(init, kStartLimit).value_or(-1) != 0) {
-            m_failure = "tarnwickd init failed; see " + output.string();
-            return;
-        }
-        m_port = unusedLoopbackPort();
-        m_pid = spawnServer({"serve", folder.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)}, output);
-        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-        while (m_pid > 0 && !accepts(m_port)) {
-            if (std::chrono::steady_clock::now() > deadline || waitFor(m_pid, std::chrono::seconds(0))) {
-                m_failure = "tarnwickd serve did not start; see " + output.string();
-                ::kill(m_pid, SIGKILL);
-                waitFor(m_pid, kStopLimit);
-                m_pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-    pid_t m_pid = -1;
-    int m_port = 0;
-    std::string m_failure;
-};
 
 std::string encoded(const char* password) {
     const char* cursor = password;
@@ -136,8 +25,9 @@ std::string encoded(const char* password) {
 class ReferenceServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DemoServer::instance().running()) << DemoServer::instance().failure();
-        request.connect("127.0.0.1", DemoServer::instance().port());
+        useProtocolTestHome();
+        ASSERT_NO_THROW(port = tarnwick_test::DemoServer::shared().port());
+        request.connect("127.0.0.1", port);
         request.putGUImode(false);
         auto answer = request.login("admin", encoded("admin"), "tyk:0473");
         ASSERT_NE(answer, nullptr);
@@ -152,12 +42,13 @@ protected:
         return id && !id->empty() ? std::stol(*id) : -1;
     }
 
+    int port = 0;
     CRequest request;
 };
 
 TEST_F(ReferenceServer, SignInTakesTheEncodedPasswordAndRefusesAWrongOne) {
     CRequest other;
-    other.connect("127.0.0.1", DemoServer::instance().port());
+    other.connect("127.0.0.1", port);
     auto good = other.login("user1", encoded("pass1"), "tyk:0473");
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->getChild("wps/answer")->getAttrOr("success"), "true");
@@ -244,7 +135,7 @@ TEST_F(ReferenceServer, CooperationModeAndPrinterCataloguesComeBack) {
     EXPECT_EQ(part->getAttrOr("CoopName"), "OTHER");
 
     CRequest2 management;
-    management.connect("127.0.0.1", DemoServer::instance().port());
+    management.connect("127.0.0.1", port);
     management.putGUImode(false);
     auto printers = management.getPrinterList();
     ASSERT_NE(printers, nullptr);
@@ -254,12 +145,6 @@ TEST_F(ReferenceServer, CooperationModeAndPrinterCataloguesComeBack) {
     ASSERT_NE(afterProc, nullptr);
     EXPECT_NE(afterProc->getChild("wps/answer/PrinterAfterProcList"), nullptr) << afterProc->getXml();
 }
-
-#else
-
-TEST(ReferenceServer, NotBuilt) { GTEST_SKIP() << "tarnwickd is not part of this build"; }
-
-#endif
 
 }  // namespace
 }  // namespace twtest

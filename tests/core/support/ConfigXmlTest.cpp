@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/support/TestEnvironment.h"
+#include "support/TestEnvironment.h"
 #include "dav/GfxEncoding.h"
 #include "jobcore/CConfigXml.h"
 #include "twplatform/TemporaryFile.h"

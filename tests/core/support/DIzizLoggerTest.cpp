@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/support/PosixRegex.h"
-#include "core/support/TestEnvironment.h"
+#include "support/PosixRegex.h"
+#include "support/TestEnvironment.h"
 #include "jobcore/DIzizLogger.h"
 #include "twplatform/ProgramFolder.h"
 #include "twplatform/TemporaryFile.h"

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "core/support/AsUnprivilegedUser.h"
-#include "core/support/PosixRegex.h"
+#include "support/AsUnprivilegedUser.h"
+#include "support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 #include "dav/GfxException.h"
 #include "jobcore/DIzizSystemLog.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/support/TestEnvironment.h"
+#include "support/TestEnvironment.h"
 #include "twplatform/TemporaryFile.h"
 
 namespace tarnwick_test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/support/ChildProcess.h"
-#include "core/support/PosixRegex.h"
+#include "support/ChildProcess.h"
+#include "support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/support/PosixRegex.h"
+#include "support/PosixRegex.h"
 #include "core/support/SystemLogFixture.h"
 #include "dav/GfxException.h"
 #include "jobcore/DIzizSystemLogStream.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/support/TestEnvironment.h"
+#include "support/TestEnvironment.h"
 #include "jobcore/CCodeFilter.h"
 #include "jobcore/DIzizStatus.h"
 #include "jobcore/DIzizUtil.h"

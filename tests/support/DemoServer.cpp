@@ -1,0 +1,109 @@
+#include "support/DemoServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "twplatform/UniqueFd.h"
+
+namespace tarnwick_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
+bool accepts(int port) {
+    const twplatform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = loopback(port);
+    return socket && ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+std::filesystem::path temporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-demo-server-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+// Waits for the program, at most `limit`; nullopt when it is still running.
+std::optional<twplatform::ExitStatus> waitAtMost(twplatform::Process& process, std::chrono::seconds limit) {
+    const twplatform::UniqueFd timer(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC));
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(limit.count());
+    if (!timer || ::timerfd_settime(timer.get(), 0, &expiry, nullptr) != 0) return process.wait();
+    return process.waitUnless(timer.get());
+}
+
+}  // namespace
+
+int freeLoopbackPort() {
+    const twplatform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (!socket || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("no free port on 127.0.0.1");
+    }
+    return ntohs(address.sin_port);
+}
+
+DemoServer::DemoServer(const std::function<void(const std::filesystem::path&)>& adjust)
+    : m_folder(temporaryFolder()), m_data(m_folder / "data") {
+    try {
+        Start_(adjust);
+    } catch (...) {
+        Stop_();
+        throw;
+    }
+}
+
+DemoServer::~DemoServer() { Stop_(); }
+
+DemoServer& DemoServer::shared() {
+    static DemoServer server;
+    return server;
+}
+
+void DemoServer::Start_(const std::function<void(const std::filesystem::path&)>& adjust) {
+    const twplatform::ProcessOutcome init = twplatform::runProcess({TARNWICKD_PROGRAM, {"init", m_data.string(), "--demo"}});
+    if (!init.started() || init.exit.code != 0) throw std::runtime_error("tarnwickd init --demo failed");
+    if (adjust) adjust(m_data);
+
+    m_port = freeLoopbackPort();
+    m_server.emplace(twplatform::Process::start(
+        {TARNWICKD_PROGRAM, {"serve", m_data.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)}}));
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!accepts(m_port)) {
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("tarnwickd did not start listening");
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+void DemoServer::Stop_() noexcept {
+    if (m_server) {
+        ::kill(m_server->pid(), SIGTERM);
+        if (!waitAtMost(*m_server, 10s)) {
+            ::kill(m_server->pid(), SIGKILL);
+            m_server->wait();
+        }
+        m_server.reset();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+}  // namespace tarnwick_test

@@ -1,0 +1,44 @@
+#pragma once
+// The reference server for tests: `tarnwickd init DIR --demo` in a temporary folder,
+// then `tarnwickd serve DIR` on a free port of 127.0.0.1, stopped (SIGTERM, then
+// SIGKILL after a grace period) and removed when the object goes.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "twplatform/Process.h"
+
+namespace tarnwick_test {
+
+class DemoServer {
+public:
+    // adjust, when given, may change the data folder (server.xml, the database)
+    // between init and serve. Throws std::runtime_error when the server cannot start.
+    explicit DemoServer(const std::function<void(const std::filesystem::path& dataFolder)>& adjust = {});
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // One demo server shared by every test of the program: starting one costs more
+    // than most tests. Tests that change data should start their own.
+    static DemoServer& shared();
+
+    int port() const { return m_port; }
+    const std::filesystem::path& dataFolder() const { return m_data; }
+
+private:
+    void Start_(const std::function<void(const std::filesystem::path&)>& adjust);
+    void Stop_() noexcept;
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_data;
+    int m_port = 0;
+    std::optional<twplatform::Process> m_server;
+};
+
+// A port of 127.0.0.1 that nobody listens on right now.
+int freeLoopbackPort();
+
+}  // namespace tarnwick_test
