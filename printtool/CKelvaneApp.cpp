@@ -11,6 +11,7 @@
 #include "CKelvaneConfigXml.h"
 #include "dav/GfxException.h"
 #include "dav/GfxUtil.h"
+#include "jobcore/CRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,8 @@ int decimalOr(const std::optional<std::string>& text, int fallback) {
 int processExitStatus(int exitCode) { return exitCode & 0xFF; }
 
 CKelvaneApp::CKelvaneApp(fs::path programFolder) : m_programFolder(std::move(programFolder)) {}
+
+CKelvaneApp::~CKelvaneApp() = default;
 
 bool CKelvaneApp::InitInstance(const std::vector<std::string>& arguments) {
     CKelvaneCommandLineInfo commandLine;
@@ -113,12 +116,15 @@ void CKelvaneApp::LoadConfiguration_() {
 }
 
 void CKelvaneApp::SignInAndRunPlotFile_() {
-    // Connecting, signing in and the plot file run follow here. Until they exist the run
-    // stops after the configuration, saying so.
+    ConnectAndSignIn_();
+    // The plot file run follows here. Until it exists the run stops after the sign-in,
+    // saying so.
     m_plotLog.WriteLog(kInformationLevel,
-                       "クライアント環境ファイルを読み込みました。(サーバー: %s ポート: %s) "
-                       "サーバーへのサインインと出図ファイル \"%s\" の登録はこの版では行わないため、ここで終了します。",
-                       m_serverHost.c_str(), m_serverPort.c_str(), m_currentPlotFile.c_str());
+                       "サーバー %s:%s にサインインしました (連携モード %s)。"
+                       "出図ファイル \"%s\" の登録はこの版では行わないため、ここで終了します。",
+                       m_serverHost.c_str(), m_serverPort.c_str(), m_cooperationMode.c_str(),
+                       m_currentPlotFile.c_str());
+    SignOut_();
 }
 
 void CKelvaneApp::ReportException_(const char* message) {

@@ -4,15 +4,21 @@
 // becomes the exit code (0, -100 or -200).
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CKelvaneCommandLineInfo.h"
 #include "jobcore/DIzizLogger.h"
 
+class CRequest;
+
 class CKelvaneApp {
 public:
     explicit CKelvaneApp(std::filesystem::path programFolder);
+    ~CKelvaneApp();
+    CKelvaneApp(const CKelvaneApp&) = delete;
+    CKelvaneApp& operator=(const CKelvaneApp&) = delete;
 
     // The whole run. Like a window program's start-up hook it always reports that
     // there is nothing left to run, so the program ends at once.
@@ -30,10 +36,18 @@ public:
     int GetFileTransferCount() const { return m_fileTransferCount; }
     int GetPaperSizeSetting() const { return m_paperSizeSetting; }
     const std::string& GetGivenPath() const { return m_givenPath; }
+    const std::string& GetCooperationMode() const { return m_cooperationMode; }
+
+    // Sign-in in the cooperation mode the server reported; false when refused.
+    bool LoginServer();
+    bool LoginQuillon(const std::string& user, const std::string& password);
+    bool LoginDB(const std::string& user, const std::string& password, bool useQuillon);
 
     static constexpr const char* kNoPlotFileMessage = "出図ファイルが指定されていません。\n";
     static constexpr const char* kBadConfigurationMessage =
         "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。";
+    static constexpr const char* kQuillonMode = "QUILLON";
+    static constexpr const char* kOtherMode = "OTHER";
 
 private:
     void StartLog_();
@@ -41,6 +55,10 @@ private:
     bool PreparePlotFile_(const CKelvaneCommandLineInfo& commandLine);
     void LoadConfiguration_();
     void SignInAndRunPlotFile_();
+    void ConnectAndSignIn_();
+    void SignOut_();
+    std::string GetSystemCoopName_();
+    std::string GetQuillonDataForm_();
     void ReportException_(const char* message);
     void ReportError_(const std::string& message);
 
@@ -62,6 +80,10 @@ private:
     std::string m_serverPort;
     int m_paperSizeSetting = 1;
     int m_fileTransferCount = 50;
+
+    std::unique_ptr<CRequest> m_request;  // the one session of the run
+    std::string m_cooperationMode;
+    std::string m_dataFormName;
 };
 
 // What the process reports as its exit status: the low 8 bits, so -200 -> 56 and -100 -> 156.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CKelvaneCommandLineInfo.h"
-#include "core/support/TestEnvironment.h"
+#include "support/TestEnvironment.h"
 #include "twplatform/TemporaryFile.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "CKelvaneApp.h"
-#include "core/support/ChildProcess.h"
-#include "core/support/PosixRegex.h"
-#include "core/support/TestEnvironment.h"
+#include "support/ChildProcess.h"
+#include "support/PosixRegex.h"
+#include "support/TestEnvironment.h"
+#include "support/DemoServer.h"
 #include "dav/GfxEncoding.h"
 #include "twplatform/TemporaryFile.h"
 
@@ -28,10 +29,11 @@ protected:
         writeFile(plotFile(), "<Plot/>");
     }
 
+    // The seed points at the demo server, where user1/pass1 signs in.
     static std::string seedBytes() {
-        return dav::utf8ToCp932(
-            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<kelvane><server name=\"出図サーバー\" port=\"12300\"/>"
-            "<Log Level=\"4\"/><ClientEnvConfig GetPaperSize=\"0\" FileTransfer=\"7\"/></kelvane>\n");
+        return dav::utf8ToCp932("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<kelvane><server name=\"127.0.0.1\" port=\"" +
+                                std::to_string(tarnwick_test::DemoServer::shared().port()) +
+                                "\"/><Log Level=\"4\"/><ClientEnvConfig GetPaperSize=\"0\" FileTransfer=\"7\"/></kelvane>\n");
     }
 
     fs::path userFolder() const { return m_folder.path() / "user"; }
@@ -97,37 +99,46 @@ TEST_F(PrintStartupTest, MissingUserConfigurationIsSeededFromTheProgramFolder) {
     EXPECT_EQ(run(completeLine()), 0);
     EXPECT_EQ(readFile(userConfig()), seedBytes());
 
+    // Signed in at the server the seed names, and ended there.
     const auto lines = readLines(startLog());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" 4 INFO  => "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("出図サーバー"), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(" 4 INFO  => OTHER ログイン"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" 4 INFO  => "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("127.0.0.1:" + std::to_string(tarnwick_test::DemoServer::shared().port())), std::string::npos)
+        << lines[1];
 }
 
 TEST_F(PrintStartupTest, ConfigurationValuesAreTaken) {
     CKelvaneApp app(programFolder());
     EXPECT_EQ(app.Run(completeLine()), 0);
-    EXPECT_EQ(app.GetServerHost(), "出図サーバー");
-    EXPECT_EQ(app.GetServerPort(), "12300");
+    EXPECT_EQ(app.GetServerHost(), "127.0.0.1");
+    EXPECT_EQ(app.GetServerPort(), std::to_string(tarnwick_test::DemoServer::shared().port()));
     EXPECT_EQ(app.GetPaperSizeSetting(), 0);
     EXPECT_EQ(app.GetFileTransferCount(), 7);
     EXPECT_EQ(app.GetGivenPath(), plotFile().string());
 }
 
 TEST_F(PrintStartupTest, ExistingUserConfigurationIsKept) {
-    const std::string own = "<?xml version=\"1.0\"?><kelvane><server name=\"mine\" port=\"1\"/></kelvane>";
+    const std::string own = "<?xml version=\"1.0\"?><kelvane><server name=\"127.0.0.2\" port=\"1\"/></kelvane>";
     writeFile(userConfig(), own);
     CKelvaneApp app(programFolder());
-    EXPECT_EQ(app.Run(completeLine()), 0);
-    EXPECT_EQ(app.GetServerHost(), "mine");
+    // Nothing listens there: the run fails at the sign-in, naming the server.
+    EXPECT_EQ(app.Run(completeLine()), -200);
+    EXPECT_NE(readFile(startLog()).find("127.0.0.2:1"), std::string::npos);
+    EXPECT_EQ(app.GetServerHost(), "127.0.0.2");
     EXPECT_EQ(app.GetFileTransferCount(), 50);  // the default when the file does not say
     EXPECT_EQ(readFile(userConfig()), own);
 }
 
 TEST_F(PrintStartupTest, BrokenUserConfigurationIsMovedAsideEachTime) {
+    // The built-in document that replaces a broken file names no server, so each run
+    // gets past the configuration and stops at the sign-in.
+    CKelvaneApp first(programFolder());
     writeFile(userConfig(), "broken once");
-    EXPECT_EQ(run(completeLine()), 0);
+    first.Run(completeLine());
+    EXPECT_EQ(first.GetServerPort(), "12288");
     writeFile(userConfig(), "broken twice");
-    EXPECT_EQ(run(completeLine()), 0);
+    run(completeLine());
     EXPECT_EQ(readFile(userConfig().string() + ".000"), "broken once");
     EXPECT_EQ(readFile(userConfig().string() + ".001"), "broken twice");
 }
@@ -178,7 +189,8 @@ TEST_F(PrintProgramTest, RunSeedsFromTheCopyBesideTheProgram) {
     const auto status =
         tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"-S", "-U", "u", "-P", "p", "-F", plan.string()});
     ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code, 0);
+    // Whether a server answers at the seed's address is not this test's business.
+    EXPECT_TRUE(status->code == 0 || status->code == 56) << status->code;
     const fs::path seed = fs::path(TARNWICK_PRINT_PATH).parent_path() / "TarnwickClient.xml";
     EXPECT_EQ(readFile(m_folder.path() / "user" / "TarnwickClient.xml"), readFile(seed));
     EXPECT_NE(readFile(seed).find("encoding=\"Shift_JIS\""), std::string::npos);
