@@ -1,11 +1,14 @@
 #include "twplatform/CrossProcessLock.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "FileLocking.h"
 
 namespace twplatform {
+namespace {
+
+constexpr off_t kLockByte = 0;
+constexpr off_t kTurnstileByte = 1;
+
+}  // namespace
 
 CrossProcessLock::CrossProcessLock(std::filesystem::path lockFile)
     : path_(std::move(lockFile)), fd_(detail::openLockFile(path_)) {}
@@ -14,25 +17,24 @@ CrossProcessLock::~CrossProcessLock() { unlock(); }
 
 bool CrossProcessLock::tryLockFor(std::chrono::milliseconds timeout) {
     if (held_) return true;
-    // The kernel offers no timed wait for these locks, so poll with a short,
-    // growing pause: waits are bounded and short (the system log waits 1.5 s).
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    auto pause = std::chrono::milliseconds(1);
-    while (!detail::tryExclusiveLock(fd_.get(), path_)) {
-        const auto now = Clock::now();
-        if (now >= deadline) return false;
-        std::this_thread::sleep_for(
-            std::min<Clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    // Waiters queue at a turnstile byte before they wait for the lock byte. A holder
+    // that lets go and wants the lock again meets the turnstile held by the waiter,
+    // so the waiter gets its turn instead of losing every race to a busy holder.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!detail::waitByteLock(fd_.get(), kTurnstileByte, path_, deadline)) return false;
+    try {
+        held_ = detail::waitByteLock(fd_.get(), kLockByte, path_, deadline);
+    } catch (...) {
+        detail::releaseByteLock(fd_.get(), kTurnstileByte);
+        throw;
     }
-    held_ = true;
-    return true;
+    detail::releaseByteLock(fd_.get(), kTurnstileByte);
+    return held_;
 }
 
 void CrossProcessLock::unlock() noexcept {
     if (!held_) return;
-    detail::releaseLock(fd_.get());
+    detail::releaseByteLock(fd_.get(), kLockByte);
     held_ = false;
 }
 

@@ -83,6 +83,31 @@ TEST_F(CrossProcessLockTest, WaiterGetsTheLockOnceTheHolderLetsGo) {
     release.join();
 }
 
+// A process that takes the lock again the moment it lets go (as a process that logs
+// without pause does) must not keep a waiter out until its bounded wait runs out.
+TEST_F(CrossProcessLockTest, BusyHolderLetsAWaiterHaveItsTurn) {
+    twtest::LockHolderProcess busy([&] {
+        static std::optional<CrossProcessLock> lock;
+        lock.emplace(lockFile);
+        if (!lock->tryLockFor(0ms)) return false;
+        std::thread([&] {
+            for (;;) {
+                std::this_thread::sleep_for(1ms);  // a record's worth of work
+                lock->unlock();
+                if (!lock->tryLockFor(60'000ms)) return;
+            }
+        }).detach();
+        return true;
+    });
+    ASSERT_TRUE(busy.locked());
+
+    CrossProcessLock waiter(lockFile);
+    for (int turn = 0; turn < 5; ++turn) {
+        ASSERT_TRUE(waiter.tryLockFor(1500ms)) << "turn " << turn;
+        waiter.unlock();
+    }
+}
+
 TEST_F(CrossProcessLockTest, DestructionReleases) {
     CrossProcessLock waiter(lockFile);
     {
