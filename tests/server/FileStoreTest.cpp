@@ -14,6 +14,9 @@ struct NameCase {
     const char* storedName;
 };
 
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.clientName << "\" -> " << c.storedName; }
+
 class PlainFileName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PlainFileName, KeepsOnlyALastComponentThatCannotLeaveTheFolder) {
@@ -26,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(ClientNames, PlainFileName,
                                            NameCase{"/etc/passwd", "passwd"}, NameCase{"..", "upload"},
                                            NameCase{"sub/..", "upload"}, NameCase{"", "upload"},
                                            NameCase{"dir/", "upload"}, NameCase{"a\nb\tc.pdf", "abc.pdf"},
-                                           NameCase{"図面 01.tif", "図面 01.tif"}));
+                                           NameCase{"図面 01.tif", "図面 01.tif"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(PlainFileNameLength, LongNamesAreCutAtACharacterAndKeepTheirExtension) {
     std::string longName;
