@@ -18,7 +18,7 @@
 #include "jobcore/CConfigXml.h"
 #include "support/LocalClock.h"
 #include "support/PrintfFormat.h"
-#include "support/RoamingDataFolder.h"
+#include "twplatform/UserFolders.h"
 #include "twplatform/CrossProcessLock.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +122,7 @@ DIzizSystemLog::DIzizSystemLog(std::string logFilePath, int maxSizeKb, int backu
 DIzizSystemLog::~DIzizSystemLog() = default;
 
 std::string DIzizSystemLog::LogFolder() {
-    return (jobcore_support::roamingDataFolder() / "VORAN" / "TarnwickClient").string();
+    return (twplatform::roamingDataFolder() / "VORAN" / "TarnwickClient").string();
 }
 
 std::string DIzizSystemLog::BackupPath(const std::string& logFilePath, int index) {

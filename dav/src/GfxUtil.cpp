@@ -2,23 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include "twplatform/UserFolders.h"
 
-namespace {
-
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-}  // namespace
-
-std::string GfxUserPath::GetUserPath() {
-    if (std::string dir = environmentValue("TARNWICK_USER_DIR"); !dir.empty()) return dir;
-    std::string config = environmentValue("XDG_CONFIG_HOME");
-    if (config.empty()) config = environmentValue("HOME") + "/.config";
-    return config + "/tarnwick";
-}
+std::string GfxUserPath::GetUserPath() { return twplatform::userConfigFolder().string(); }
 
 long long GfxFile::length(const std::string& path) {
     struct stat status {};

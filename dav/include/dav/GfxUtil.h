@@ -6,7 +6,7 @@
 
 class GfxUserPath {
 public:
-    // $TARNWICK_USER_DIR, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick. Not created here.
+    // $TARNWICK_USER_DIR, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick (twplatform::userConfigFolder). Not created here.
     static std::string GetUserPath();
 };
 

@@ -1,4 +1,4 @@
-#include "support/RoamingDataFolder.h"
+#include "twplatform/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace jobcore_support {
-
+namespace twplatform {
 namespace {
 
 std::string environmentValue(const char* name) {
@@ -16,10 +15,11 @@ std::string environmentValue(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
+}  // namespace
+
 std::filesystem::path homeFolder() {
-    const std::string home = environmentValue("HOME");
-    if (!home.empty()) return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (std::string home = environmentValue("HOME"); !home.empty()) return home;
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
@@ -30,12 +30,16 @@ std::filesystem::path homeFolder() {
     return std::filesystem::temp_directory_path();
 }
 
-}  // namespace
-
 std::filesystem::path roamingDataFolder() {
     if (std::string own = environmentValue("TARNWICK_DATA_HOME"); !own.empty()) return own;
     if (std::string xdg = environmentValue("XDG_DATA_HOME"); !xdg.empty()) return xdg;
     return homeFolder() / ".local" / "share";
 }
 
-}  // namespace jobcore_support
+std::filesystem::path userConfigFolder() {
+    if (std::string own = environmentValue("TARNWICK_USER_DIR"); !own.empty()) return own;
+    if (std::string xdg = environmentValue("XDG_CONFIG_HOME"); !xdg.empty()) return std::filesystem::path(xdg) / "tarnwick";
+    return homeFolder() / ".config" / "tarnwick";
+}
+
+}  // namespace twplatform
