@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "papersize/CursorSweep.h"
+
 namespace papersize {
 
 namespace {
@@ -17,7 +19,7 @@ BadCharacterSearch::BadCharacterSearch(std::string_view pattern) : m_pattern(pat
     }
 }
 
-std::size_t BadCharacterSearch::Shift_(const char* window) const {
+std::size_t BadCharacterSearch::Shift(const char* window) const {
     const std::size_t length = m_pattern.size();
     std::size_t j = length - 1;
     while (window[j] == m_pattern[j]) {
@@ -35,7 +37,7 @@ std::size_t BadCharacterSearch::Shift_(const char* window) const {
 
 std::size_t BadCharacterSearch::FindStarts_(const char* text, std::size_t first, std::size_t last) const {
     for (std::size_t start = first; start <= last;) {
-        const std::size_t shift = Shift_(text + start);
+        const std::size_t shift = Shift(text + start);
         if (shift == 0) {
             return start;
         }
@@ -44,37 +46,27 @@ std::size_t BadCharacterSearch::FindStarts_(const char* text, std::size_t first,
     return npos;
 }
 
-std::size_t BadCharacterSearch::FindStartsInterleaved_(const char* text, std::size_t first, std::size_t last) const {
-    struct Cursor {
-        std::size_t start;
-        std::size_t last;  // last start of its stretch
-    };
-    const std::size_t stretch = (last - first + kCursors) / kCursors;
-    std::array<Cursor, kCursors> cursors{};
-    for (std::size_t k = 0; k < kCursors; ++k) {
-        cursors[k] = {first + k * stretch, std::min(last, first + (k + 1) * stretch - 1)};
+std::size_t BadCharacterSearch::FindStartingIn(std::string_view text, std::size_t first, std::size_t end) const {
+    const std::size_t length = m_pattern.size();
+    if (length == 0 || text.size() < length) {
+        return npos;
     }
-    const auto stop = [](Cursor& cursor) { cursor = {1, 0}; };
-    std::size_t found = npos;
-    for (bool running = true; running;) {
-        running = false;
-        for (std::size_t k = 0; k < kCursors; ++k) {
-            Cursor& cursor = cursors[k];
-            if (cursor.start > cursor.last) {
-                continue;
+    end = std::min(end, text.size() - length + 1);
+    for (std::size_t block = first; block < end; block += kBlockBytes) {
+        const std::size_t blockLast = std::min(end - 1, block + kBlockBytes - 1);
+        if (blockLast - block < kMinInterleavedBytes) {
+            const std::size_t found = FindStarts_(text.data(), block, blockLast);
+            if (found != npos) {
+                return found;
             }
-            running = true;
-            const std::size_t shift = Shift_(text + cursor.start);
-            if (shift != 0) {
-                cursor.start += shift;
-                continue;
-            }
-            // Earlier stretches may still hold an earlier match; later ones cannot.
-            found = std::min(found, cursor.start);
-            std::for_each(cursors.begin() + static_cast<std::ptrdiff_t>(k), cursors.end(), stop);
+            continue;
+        }
+        const std::size_t found = FindWithCursors(*this, text.data(), block, blockLast);
+        if (found != npos) {
+            return found;
         }
     }
-    return found;
+    return npos;
 }
 
 std::size_t BadCharacterSearch::Find(std::string_view text, std::size_t from, std::size_t to) const {
@@ -83,17 +75,7 @@ std::size_t BadCharacterSearch::Find(std::string_view text, std::size_t from, st
     if (length == 0 || from > to || to - from < length) {
         return npos;
     }
-    const std::size_t lastStart = to - length;
-    for (std::size_t block = from; block <= lastStart; block += kBlockBytes) {
-        const std::size_t blockLast = std::min(lastStart, block + kBlockBytes - 1);
-        const std::size_t found = blockLast - block < kMinInterleavedBytes
-                                      ? FindStarts_(text.data(), block, blockLast)
-                                      : FindStartsInterleaved_(text.data(), block, blockLast);
-        if (found != npos) {
-            return found;
-        }
-    }
-    return npos;
+    return FindStartingIn(text, from, to - length + 1);
 }
 
 }  // namespace papersize

@@ -8,6 +8,7 @@
 #include "papersize/MappedFile.h"
 #include "papersize/PdfNumberReader.h"
 #include "papersize/PdfScanPatterns.h"
+#include "papersize/JointSearch.h"
 
 namespace papersize {
 
@@ -38,27 +39,48 @@ std::optional<PageBox> ReadPageBox(std::string_view bytes, std::size_t pos) {
     return box;
 }
 
-// The page's rotation in degrees; 0 when absent or unreadable.
-long long ReadRotation(std::string_view bytes, std::size_t from, std::size_t to) {
-    const BadCharacterSearch& rotate = PdfScanPatterns::Get().rotate;
-    const std::size_t found = rotate.Find(bytes, from, to);
-    if (found == npos) {
-        return 0;
-    }
-    const std::optional<ReadValue<long long>> rotation = ReadPdfInteger(bytes, found + rotate.size());
-    return rotation ? rotation->value : 0;
-}
+// The page keys are searched from the same scan position as the page box, so
+// they go along with the "/MediaBox" search, reading each block of the file
+// once for all three, and go on alone only from the box to the page's
+// "endobj". A box near the end of a large file thus costs one pass over the
+// file rather than three.
+class PageSearches {
+public:
+    PageSearches(std::string_view bytes, std::size_t scan)
+        : m_bytes(bytes),
+          m_search(bytes, scan, {&Patterns().mediaBox, &Patterns().rotate, &Patterns().userUnit}) {}
 
-// The page's unit scale; 1.0 when absent, unreadable or not positive.
-double ReadUserUnit(std::string_view bytes, std::size_t from, std::size_t to) {
-    const BadCharacterSearch& userUnit = PdfScanPatterns::Get().userUnit;
-    const std::size_t found = userUnit.Find(bytes, from, to);
-    if (found == npos) {
-        return 1.0;
+    std::size_t FindMediaBox() { return m_search.FindFirst(kMediaBox); }
+
+    // The rotation in degrees after the first "/Rotate " wholly before
+    // `endobj`; 0 when absent or unreadable.
+    long long ReadRotation(std::size_t endobj) {
+        const std::size_t found = m_search.FirstMatchBefore(kRotate, endobj);
+        if (found == npos) {
+            return 0;
+        }
+        const std::optional<ReadValue<long long>> rotation = ReadPdfInteger(m_bytes, found + Patterns().rotate.size());
+        return rotation ? rotation->value : 0;
     }
-    const std::optional<ReadValue<double>> unit = ReadPdfNumber(bytes, found + userUnit.size());
-    return unit && unit->value > 0.0 ? unit->value : 1.0;
-}
+
+    // The unit scale after the first "/UserUnit " wholly before `endobj`; 1.0
+    // when absent, unreadable or not positive.
+    double ReadUserUnit(std::size_t endobj) {
+        const std::size_t found = m_search.FirstMatchBefore(kUserUnit, endobj);
+        if (found == npos) {
+            return 1.0;
+        }
+        const std::optional<ReadValue<double>> unit = ReadPdfNumber(m_bytes, found + Patterns().userUnit.size());
+        return unit && unit->value > 0.0 ? unit->value : 1.0;
+    }
+
+private:
+    enum : std::size_t { kMediaBox, kRotate, kUserUnit };
+    static const PdfScanPatterns& Patterns() { return PdfScanPatterns::Get(); }
+
+    std::string_view m_bytes;
+    JointSearch m_search;
+};
 
 // Whole millimetres, rounded half up; nothing when they do not fit an int.
 std::optional<int> PointsToMillimetres(double points, double unit) {
@@ -109,7 +131,8 @@ int ScanPdfPageBoxes(std::string_view bytes, int mode, int maxPages, std::vector
 
     std::size_t scan = 0;
     while (true) {
-        const std::size_t mediaBox = patterns.mediaBox.Find(bytes, scan);
+        PageSearches page(bytes, scan);
+        const std::size_t mediaBox = page.FindMediaBox();
         const std::size_t open = mediaBox == npos ? npos : bytes.find('[', mediaBox + patterns.mediaBox.size());
         if (open == npos) {
             break;
@@ -127,8 +150,8 @@ int ScanPdfPageBoxes(std::string_view bytes, int mode, int maxPages, std::vector
         if (endobj == npos) {
             break;
         }
-        const long long rotation = ReadRotation(bytes, scan, endobj);
-        const double unit = ReadUserUnit(bytes, scan, endobj);
+        const long long rotation = page.ReadRotation(endobj);
+        const double unit = page.ReadUserUnit(endobj);
         if (pages.size() >= static_cast<std::size_t>(maxPages)) {
             break;
         }

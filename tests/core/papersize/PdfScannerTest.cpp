@@ -10,6 +10,7 @@
 #include "DrawingFixtures.h"
 #include "jobcore/CPdfFileSize.h"
 #include "papersize/BadCharacterSearch.h"
+#include "papersize/CursorSweep.h"
 #include "papersize/PdfPageBoxScanner.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(BadCharacterSearch, LongRangesFindTheFirstMatchAcrossStretchesAndBlocks) {
     constexpr std::size_t kBlock = BadCharacterSearch::kBlockBytes;
     const std::string pattern = "/MediaBox";
     const BadCharacterSearch search(pattern);
-    const std::size_t stretch = (kBlock + BadCharacterSearch::kCursors - 1) / BadCharacterSearch::kCursors;
+    const std::size_t stretch = (kBlock + papersize::kSweepCursors - 1) / papersize::kSweepCursors;
     std::vector<std::size_t> places;
     for (std::size_t boundary = stretch; boundary < 2 * kBlock + stretch; boundary += stretch) {
         for (std::size_t offset : {boundary - pattern.size(), boundary - 1, boundary, boundary + 1}) {
