@@ -245,7 +245,7 @@ TEST(ScannerEquivalence, GeneratedFilesWithKeysOnBlockEdges) {
         {"binary stream", 3 * papersize::BadCharacterSearch::kBlockBytes + 4321, ""sv, 40},
         // Few distinct bytes, so that windows often match in part and the
         // rule's shortest moves occur.
-        {"near misses", 300 * 1024, "/MediaBoxRtUsnej 0\n"sv, 25},
+        {"near misses", std::size_t{300} << 10, "/MediaBoxRtUsnej 0\n"sv, 25},
     };
     const std::vector<std::string_view> rotations = {"/Rotate 90 "sv, "/Rotate 180 "sv, "/Rotate -90 "sv};
     const std::vector<std::string_view> units = {"/UserUnit 2 "sv, "/UserUnit 0.5 "sv};
