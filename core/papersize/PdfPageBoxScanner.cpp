@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "jobcore/CPdfFileSize.h"
+#include "papersize/JointSearch.h"
 #include "papersize/MappedFile.h"
 #include "papersize/PdfNumberReader.h"
 #include "papersize/PdfScanPatterns.h"
-#include "papersize/JointSearch.h"
 
 namespace papersize {
 
