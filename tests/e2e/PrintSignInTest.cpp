@@ -13,6 +13,7 @@
 #include "dav/GfxXmlFile.h"
 #include "support/ChildProcess.h"
 #include "support/DemoServer.h"
+#include "support/Loopback.h"
 #include "support/TestEnvironment.h"
 #include "twplatform/TemporaryFile.h"
 

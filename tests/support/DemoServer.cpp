@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/Loopback.h"
 #include "twplatform/UniqueFd.h"
 
 namespace tarnwick_test {
@@ -19,17 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
-
 bool accepts(int port) {
     const twplatform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = loopbackAddress(port);
     return socket && ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
@@ -49,17 +42,6 @@ std::optional<twplatform::ExitStatus> waitAtMost(twplatform::Process& process, s
 }
 
 }  // namespace
-
-int freeLoopbackPort() {
-    const twplatform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (!socket || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free port on 127.0.0.1");
-    }
-    return ntohs(address.sin_port);
-}
 
 DemoServer::DemoServer(const std::function<void(const std::filesystem::path&)>& adjust)
     : m_folder(temporaryFolder()), m_data(m_folder / "data") {

@@ -38,7 +38,4 @@ private:
     std::optional<twplatform::Process> m_server;
 };
 
-// A port of 127.0.0.1 that nobody listens on right now.
-int freeLoopbackPort();
-
 }  // namespace tarnwick_test

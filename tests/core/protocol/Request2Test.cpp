@@ -7,6 +7,7 @@
 
 #include "RequestFixtures.h"
 #include "dav/GfxNode.h"
+#include "support/Loopback.h"
 
 namespace twtest {
 namespace {
@@ -180,7 +181,7 @@ class Request2LostConnection : public ::testing::TestWithParam<LostConnectionCas
 
 TEST_P(Request2LostConnection, NullInBothModesBoxOnlyInGuiMode) {
     useProtocolTestHome();
-    const int port = unusedLoopbackPort();
+    const int port = tarnwick_test::freeLoopbackPort();
     for (const bool gui : {true, false}) {
         MessageBoxRecorder boxes;
         CRequest2 request;
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Request2Search, LostConnectionIsFalse) {
     useProtocolTestHome();
     CRequest2 request;
-    request.connect("127.0.0.1", unusedLoopbackPort());
+    request.connect("127.0.0.1", tarnwick_test::freeLoopbackPort());
     std::unique_ptr<GfxNodeEx> result;
     EXPECT_FALSE(request.getSearchWindowsFiles(*newCondition(), result));
 }

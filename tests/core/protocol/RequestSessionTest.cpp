@@ -11,6 +11,7 @@
 #include "RequestFixtures.h"
 #include "dav/GfxException.h"
 #include "dav/GfxNode.h"
+#include "support/Loopback.h"
 #include "jobcore/DIzizSystemLogStream.h"
 
 namespace twtest {
@@ -100,7 +101,7 @@ TEST(RequestLogout, LostConnectionShowsOneBoxOnlyWhileNoFailureWasReported) {
     for (const bool failureAlreadyReported : {false, true}) {
         MessageBoxRecorder boxes;
         CRequest request;
-        request.connect("127.0.0.1", unusedLoopbackPort());
+        request.connect("127.0.0.1", tarnwick_test::freeLoopbackPort());
         if (failureAlreadyReported) {
             EXPECT_THROW(request.item_list("t_header", std::nullopt), GfxException);
         }
@@ -140,7 +141,7 @@ class LostConnection : public ::testing::TestWithParam<LostConnectionCase> {};
 
 TEST_P(LostConnection, ThrowsShowsAndFlagsAsTheOperationDoes) {
     useProtocolTestHome();
-    const int port = unusedLoopbackPort();
+    const int port = tarnwick_test::freeLoopbackPort();
     for (const bool gui : {true, false}) {
         MessageBoxRecorder boxes;
         CRequest request;
@@ -209,7 +210,7 @@ TEST(RequestCheckDistFile, LostConnectionGivesNullQuietly) {
     useProtocolTestHome();
     MessageBoxRecorder boxes;
     CRequest request;
-    request.connect("127.0.0.1", unusedLoopbackPort());
+    request.connect("127.0.0.1", tarnwick_test::freeLoopbackPort());
     EXPECT_EQ(request.checkDistFile(std::string("配布票.xls")), nullptr);
     EXPECT_TRUE(boxes.texts().empty());
     EXPECT_EQ(request.getCommunicationFailure(), 0);

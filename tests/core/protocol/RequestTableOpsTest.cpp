@@ -6,6 +6,7 @@
 #include "RequestFixtures.h"
 #include "dav/GfxException.h"
 #include "dav/GfxNode.h"
+#include "support/Loopback.h"
 
 namespace twtest {
 namespace {
@@ -126,7 +127,7 @@ TEST(RequestUniqueCheck, LostConnectionFailsTheCheckRaisesTheFlagAndShowsOneBox)
     useProtocolTestHome();
     MessageBoxRecorder boxes;
     CRequest request;
-    request.connect("127.0.0.1", unusedLoopbackPort());
+    request.connect("127.0.0.1", tarnwick_test::freeLoopbackPort());
     EXPECT_EQ(request.unique_check(*userRecord("user1"), "UserName"), 0);
     EXPECT_EQ(request.getCommunicationFailure(), 1);
     EXPECT_EQ(boxes.texts(),

@@ -10,6 +10,7 @@
 #include "dav/GfxException.h"
 #include "dav/GfxFrame.h"
 #include "dav/GfxHex.h"
+#include "support/Loopback.h"
 
 namespace twtest {
 
@@ -43,14 +44,6 @@ void writeAll(int fd, const std::string& bytes) {
     }
 }
 
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
-
 int boundPort(int fd) {
     sockaddr_in address{};
     socklen_t length = sizeof(address);
@@ -82,7 +75,7 @@ std::string RecordedRequest::service() const {
 
 ScriptedServer::ScriptedServer() {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(0);
+    const sockaddr_in address = tarnwick_test::loopbackAddress(0);
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(m_listener, 16) != 0) {
         if (m_listener >= 0) ::close(m_listener);
@@ -177,19 +170,6 @@ void ScriptedServer::serve(int fd) {
         --m_open;
     }
     ::close(fd);
-}
-
-int unusedLoopbackPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(0);
-    if (probe < 0) throw std::runtime_error("cannot open a socket");
-    if (::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(probe);
-        throw std::runtime_error("cannot find a free port on 127.0.0.1");
-    }
-    const int port = boundPort(probe);
-    ::close(probe);
-    return port;
 }
 
 }  // namespace twtest

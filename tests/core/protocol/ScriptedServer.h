@@ -74,7 +74,5 @@ private:
     std::thread m_acceptor;
 };
 
-// A loopback port nobody listens on (bound, read back, closed).
-int unusedLoopbackPort();
 
 }  // namespace twtest
