@@ -84,6 +84,11 @@ void Server::wait() {
         if (worker.joinable()) worker.join();
     }
     m_workers.clear();
+    // The workers leave once nothing is pending, but a stop may post a last handler just
+    // after that. Run what is left here, so that no exchange outlives the listener it
+    // reports to.
+    m_io.restart();
+    m_io.run();
 }
 
 int Server::serveUntilSignal() {

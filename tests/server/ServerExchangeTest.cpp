@@ -341,3 +341,20 @@ TEST_F(ServerExchangeTest, SpoolDeletionPausesAndRestartRequeuesTheJobScreensDet
 
 }  // namespace
 }  // namespace tarnwickd::testing
+
+namespace tarnwickd::testing {
+namespace {
+
+// Stopping the server while its last exchange is winding down must not hang: the
+// stop may then hold the last reference to that exchange.
+TEST(ServerStop, StopsWhileItsLastExchangeFinishes) {
+    setenv("TARNWICK_SOCKET_TIMEOUT", "20", 1);
+    const DemoDataFolder data;
+    for (int round = 0; round < 300; ++round) {
+        RunningServer server{data};
+        ASSERT_TRUE(login(server.port(), "user1", "pass1").success()) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace tarnwickd::testing

@@ -2,6 +2,8 @@
 
 #include "wire/FrameExchange.h"
 
+#include <vector>
+
 namespace tarnwickd::wire {
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, ListenerLimits limits,
@@ -42,11 +44,18 @@ void Listener::stop() {
         std::error_code ignored;
         m_acceptor.close(ignored);
     });
-    std::lock_guard guard(m_liveLock);
-    m_stopping = true;
-    for (auto& [key, weak] : m_live) {
-        if (auto exchange = weak.lock()) exchange->closeIfIdle();
+    // Take the live exchanges out under the lock, but touch them outside it: the last
+    // reference to an exchange may be the one taken here, and its destructor takes the
+    // lock to forget itself.
+    std::vector<std::shared_ptr<FrameExchange>> live;
+    {
+        std::lock_guard guard(m_liveLock);
+        m_stopping = true;
+        for (auto& [key, weak] : m_live) {
+            if (auto exchange = weak.lock()) live.push_back(std::move(exchange));
+        }
     }
+    for (const auto& exchange : live) exchange->closeIfIdle();
 }
 
 void Listener::forget(const FrameExchange* exchange) {
