@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "PlotTestSupport.h"
-#include "TemporaryClientHome.h"
+#include "support/ClientHome.h"
 #include "jobcore/CGfxNodeExForDistributionList.h"
 #include "jobcore/CRequest.h"
 
@@ -25,7 +25,7 @@ std::string DataFolderText(const std::filesystem::path& home) {
 }
 
 TEST(DistributionTrace, DepartmentsAndFilesAreLogged) {
-    const std::filesystem::path& home = plottest::UseTemporaryClientHome();
+    const std::filesystem::path& home = tarnwick_test::useTemporaryClientHome();
     CRequest request;
     request.connect("127.0.0.1", 1);  // sets the system log up; no traffic
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/DemoServer.h"
-#include "TemporaryClientHome.h"
+#include "support/ClientHome.h"
 #include "dav/GfxNode.h"
 #include "dav/GfxSax2.h"
 #include "dav/GfxXmlFile.h"
@@ -38,7 +38,7 @@ struct Department {
 class PrinterCheck : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        plottest::UseTemporaryClientHome();
+        tarnwick_test::useTemporaryClientHome();
         s_server = std::make_unique<tarnwick_test::DemoServer>();
         s_request = std::make_unique<CRequest>();
         s_request->connect("127.0.0.1", s_server->port());

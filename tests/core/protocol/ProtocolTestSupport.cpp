@@ -7,32 +7,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/ClientHome.h"
+
 namespace twtest {
 
 namespace {
-
-class TemporaryHome {
-public:
-    TemporaryHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-protocol-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        ::setenv("TARNWICK_USER_DIR", (m_path / "user").c_str(), 1);
-        ::setenv("TARNWICK_DATA_HOME", (m_path / "data").c_str(), 1);
-        ::setenv("TARNWICK_SOCKET_TIMEOUT", "10", 1);
-        std::filesystem::create_directories(m_path / "user");
-    }
-    ~TemporaryHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 std::filesystem::path systemLogPath() {
     return useProtocolTestHome() / "data" / "VORAN" / "TarnwickClient" / "Log" / "syslog" / "SystemLog.txt";
@@ -46,10 +25,7 @@ std::uintmax_t systemLogSize() {
 
 }  // namespace
 
-const std::filesystem::path& useProtocolTestHome() {
-    static const TemporaryHome home;
-    return home.path();
-}
+const std::filesystem::path& useProtocolTestHome() { return tarnwick_test::useTemporaryClientHome(); }
 
 SystemLogWatch::SystemLogWatch() : m_start(systemLogSize()) {}
 
