@@ -25,7 +25,17 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 
 GfxNode::GfxNode(int type, std::string name) : m_type(type), m_name(std::move(name)) {}
 
-GfxNode::~GfxNode() = default;
+// Children are taken apart in a loop rather than by each destructor calling the next:
+// a tree as deep as a hostile document can make would otherwise exhaust the stack.
+GfxNode::~GfxNode() {
+    std::vector<std::unique_ptr<GfxNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<GfxNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->m_children) pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 const std::string* GfxNode::getAttr(std::string_view name) const noexcept {
     for (const auto& [key, value] : m_attrs) {
@@ -170,13 +180,27 @@ std::unique_ptr<GfxNode> GfxNode::del(int index, bool free) {
 
 void GfxNode::clear() { m_children.clear(); }
 
-std::unique_ptr<GfxNode> GfxNode::duplicate(bool deep) const {
+std::unique_ptr<GfxNode> GfxNode::shallowCopy() const {
     auto copy = makeEmpty(m_type, m_name);
     copy->m_text = m_text;
     copy->m_attrs = m_attrs;
-    if (deep) {
-        copy->m_children.reserve(m_children.size());
-        for (const auto& child : m_children) copy->add(child->duplicate(true));
+    return copy;
+}
+
+std::unique_ptr<GfxNode> GfxNode::duplicate(bool deep) const {
+    auto copy = shallowCopy();
+    if (!deep) return copy;
+    // Depth first with an explicit list of (original, copy) pairs still to fill, so that
+    // the depth of the tree does not become the depth of the call stack.
+    std::vector<std::pair<const GfxNode*, GfxNode*>> pending{{this, copy.get()}};
+    while (!pending.empty()) {
+        const auto [original, target] = pending.back();
+        pending.pop_back();
+        target->m_children.reserve(original->m_children.size());
+        for (const auto& child : original->m_children) {
+            GfxNode* childCopy = target->add(child->shallowCopy());
+            if (!child->m_children.empty()) pending.emplace_back(child.get(), childCopy);
+        }
     }
     return copy;
 }

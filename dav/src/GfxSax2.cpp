@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "XmlDeclaration.h"
+#include "XmlLimits.h"
 #include "XmlText.h"
 #include "dav/GfxEncoding.h"
 #include "dav/GfxException.h"
@@ -30,7 +31,9 @@ constexpr std::size_t kFeedChunk = std::size_t{64} * 1024;
 // parse leaves the caller's root untouched.
 struct TreeBuilder {
     GfxNode& document;
+    std::size_t elementBudget;
     std::vector<GfxNode*> open;
+    std::size_t elements = 0;
     bool failed = false;
     std::string error;
     std::size_t errorLine = 0;
@@ -64,10 +67,25 @@ std::string qualifiedName(const xmlChar* prefix, const xmlChar* localName) {
     return name;
 }
 
+// Stops the parser with a failure of the document's own making (too deep, too many elements).
+void refuse(void* context, const std::string& message) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    builderOf(context).fail(message, static_cast<std::size_t>(xmlSAX2GetLineNumber(parser)));
+    xmlStopParser(parser);
+}
+
 void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
                     const xmlChar** attributes) {
     TreeBuilder& builder = builderOf(context);
+    if (builder.failed) return;
+    if (builder.open.size() >= dav::kMaxXmlDepth) {
+        return refuse(context, "要素の入れ子が " + std::to_string(dav::kMaxXmlDepth) + " 段を超えています。");
+    }
+    if (++builder.elements > builder.elementBudget) {
+        return refuse(context, "要素が多すぎます（この大きさの文書では " + std::to_string(builder.elementBudget) +
+                                   " 個まで）。");
+    }
     GfxNode& parent = builder.open.empty() ? builder.document : *builder.open.back();
     GfxNode* node = parent.spawn(qualifiedName(prefix, localName));
     for (int i = 0; i < namespaceCount; ++i) {
@@ -89,7 +107,7 @@ bool isBlank(const std::string& text) {
 
 void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
     TreeBuilder& builder = builderOf(context);
-    if (builder.open.empty()) return;
+    if (builder.failed || builder.open.empty()) return;
     GfxNode* node = builder.open.back();
     builder.open.pop_back();
     // Indentation between child elements is layout, not content.
@@ -98,7 +116,7 @@ void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
 
 void onCharacters(void* context, const xmlChar* text, int length) {
     TreeBuilder& builder = builderOf(context);
-    if (builder.open.empty()) return;
+    if (builder.failed || builder.open.empty()) return;
     builder.open.back()->appendText(view(text, text + length));
 }
 
@@ -152,6 +170,7 @@ void GfxSax2::parse(const char* buffer, std::size_t length, int) {
 
 void GfxSax2::parseBytes(std::string_view input, std::string* releasable, const std::string& sourceName) {
     initialiseLibxml();
+    const std::size_t elementBudget = dav::elementBudget(input.size());
     const dav::XmlDeclaration declaration = dav::readXmlDeclaration(input);
 
     std::string converted;
@@ -171,6 +190,11 @@ void GfxSax2::parseBytes(std::string_view input, std::string* releasable, const 
         if (releasable != nullptr) std::string().swap(*releasable);
     }
 
+    if (const auto crowded = dav::findCrowdedStartTag(text, dav::kMaxXmlAttributes)) {
+        throwAtLine(sourceName, dav::lineOfOffset(text, *crowded),
+                    "1 つの要素の属性が " + std::to_string(dav::kMaxXmlAttributes) + " 個を超えています。");
+    }
+
     xmlSAXHandler handler{};
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = onStartElement;
@@ -181,7 +205,7 @@ void GfxSax2::parseBytes(std::string_view input, std::string* releasable, const 
     handler.serror = onStructuredError;
 
     std::unique_ptr<GfxNode> document = m_root.duplicate(false);
-    TreeBuilder builder{*document, {}, false, {}, 0};
+    TreeBuilder builder{*document, elementBudget, {}, 0, false, {}, 0};
     std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
         xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, sourceName.c_str()));
     if (!parser) GFX_THROW(kXmlErrorCode, "XML パーサーを作成できません。");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "XmlText.h"
 #include "dav/GfxEncoding.h"
@@ -71,16 +72,21 @@ bool isAscii(std::string_view text) {
 
 // A character reference is no help inside a name, so a name CP932 cannot hold makes
 // the document unwritable rather than silently changed.
-void requireWritableNames(const GfxNode& node) {
+void requireWritableNames(const GfxNode& root) {
     const auto check = [](const std::string& name) {
         if (isAscii(name)) return;
         if (dav::cp932ToUtf8(dav::utf8ToCp932(name, dav::Unmappable::QuestionMark)) != name) {
             GFX_THROW(kFileErrorCode, "名前 \"" + name + "\" は Shift_JIS で書き出せません。");
         }
     };
-    if (node.getType() == GfxNode::kElement) check(node.getName());
-    for (const auto& attribute : node.getAttrs()) check(attribute.first);
-    for (int i = 0; i < node.getChildSize(); ++i) requireWritableNames(*node.getChild(i));
+    std::vector<const GfxNode*> pending{&root};
+    while (!pending.empty()) {
+        const GfxNode& node = *pending.back();
+        pending.pop_back();
+        if (node.getType() == GfxNode::kElement) check(node.getName());
+        for (const auto& attribute : node.getAttrs()) check(attribute.first);
+        for (int i = 0; i < node.getChildSize(); ++i) pending.push_back(node.getChild(i));
+    }
 }
 
 }  // namespace

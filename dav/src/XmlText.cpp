@@ -1,35 +1,111 @@
 #include "XmlText.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "dav/GfxNode.h"
 
 namespace dav {
 
-void appendEscapedText(std::string_view text, std::string& out) {
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
-            default: out += c;
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+constexpr int kMaxIndentDepth = 64;
+
+bool isContinuation(unsigned char byte) noexcept { return (byte & 0xC0) == 0x80; }
+
+// The ASCII bytes that both texts and attribute values write as they are.
+constexpr bool isPlainAscii(unsigned char c) noexcept {
+    return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
+// Writes text, replacing what `reference` names and what XML cannot carry; runs of
+// plain bytes are appended at once.
+template <typename Reference>
+void appendEscaped(std::string_view text, std::string& out, Reference reference) {
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isPlainAscii(c)) {
+            ++i;
+            continue;
         }
+        if (c >= 0x80) {
+            if (const std::size_t length = xmlCharacterLength(text.substr(i)); length > 0) {
+                i += length;
+                continue;
+            }
+        }
+        out.append(text.substr(runStart, i - runStart));
+        const std::string_view replacement = reference(static_cast<char>(c));
+        out.append(replacement.empty() ? kReplacementCharacter : replacement);
+        runStart = ++i;
     }
+    out.append(text.substr(runStart));
+}
+
+}  // namespace
+
+std::size_t xmlCharacterLength(std::string_view text) noexcept {
+    if (text.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte, which rules out overlong forms,
+    unsigned char high = 0xBF;  // surrogates and code points above U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!isContinuation(byte(i))) return 0;
+    }
+    // U+FFFE and U+FFFF are not characters of XML.
+    if (lead == 0xEF && byte(1) == 0xBF && (byte(2) == 0xBE || byte(2) == 0xBF)) return 0;
+    return length;
+}
+
+void appendEscapedText(std::string_view text, std::string& out) {
+    appendEscaped(text, out, [](char c) -> std::string_view {
+        switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '"': return "\"";
+            case '\r': return "&#13;";
+            case '\n': return "\n";
+            case '\t': return "\t";
+            default: return {};
+        }
+    });
 }
 
 void appendEscapedAttribute(std::string_view value, std::string& out) {
-    for (const char c : value) {
+    appendEscaped(value, out, [](char c) -> std::string_view {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '"': return "&quot;";
             // Attribute-value normalisation would turn these into spaces on reading.
-            case '\n': out += "&#10;"; break;
-            case '\r': out += "&#13;"; break;
-            case '\t': out += "&#9;"; break;
-            default: out += c;
+            case '\n': return "&#10;";
+            case '\r': return "&#13;";
+            case '\t': return "&#9;";
+            default: return {};
         }
-    }
+    });
 }
 
 namespace {
@@ -45,10 +121,39 @@ void appendAttributes(const GfxNode& node, std::string& out) {
 }
 
 void appendIndent(bool formatted, int depth, std::string& out) {
-    if (formatted) out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    if (formatted) out.append(static_cast<std::size_t>(std::min(depth, kMaxIndentDepth)) * 2, ' ');
 }
 
-void appendElement(const GfxNode& node, bool formatted, int depth, std::string& out) {
+void appendEndTag(const GfxNode& element, std::string& out) {
+    out += "</";
+    out += element.getName();
+    out += '>';
+}
+
+// A document or element whose children are being written.
+struct OpenNode {
+    const GfxNode* node;
+    int nextChild;
+    int depth;
+};
+
+// Writes what comes before the node's children; pushes it when it has children to write.
+void open(const GfxNode& node, bool formatted, int depth, std::string& out, std::vector<OpenNode>& stack) {
+    switch (node.getType()) {
+        case GfxNode::kDocument:
+            if (node.getChildSize() > 0) stack.push_back({&node, 0, depth});
+            return;
+        case GfxNode::kDeclaration:
+            out += "<?xml";
+            appendAttributes(node, out);
+            out += "?>";
+            return;
+        case GfxNode::kText:
+            appendEscapedText(node.getName(), out);
+            return;
+        default:
+            break;
+    }
     appendIndent(formatted, depth, out);
     out += '<';
     out += node.getName();
@@ -60,40 +165,37 @@ void appendElement(const GfxNode& node, bool formatted, int depth, std::string& 
     out += '>';
     appendEscapedText(node.getText(), out);
     if (node.getChildSize() > 0) {
-        for (int i = 0; i < node.getChildSize(); ++i) {
-            if (formatted) out += '\n';
-            appendXml(*node.getChild(i), formatted, depth + 1, out);
-        }
-        if (formatted) {
-            out += '\n';
-            appendIndent(formatted, depth, out);
-        }
+        stack.push_back({&node, 0, depth});
+    } else {
+        appendEndTag(node, out);
     }
-    out += "</";
-    out += node.getName();
-    out += '>';
 }
 
 }  // namespace
 
 void appendXml(const GfxNode& node, bool formatted, int depth, std::string& out) {
-    switch (node.getType()) {
-        case GfxNode::kDocument:
-            for (int i = 0; i < node.getChildSize(); ++i) {
-                if (formatted && i > 0) out += '\n';
-                appendXml(*node.getChild(i), formatted, depth, out);
+    std::vector<OpenNode> stack;
+    open(node, formatted, depth, out, stack);
+    while (!stack.empty()) {
+        OpenNode& top = stack.back();
+        const GfxNode& parent = *top.node;
+        const bool document = parent.getType() == GfxNode::kDocument;
+        if (top.nextChild < parent.getChildSize()) {
+            const GfxNode& child = *parent.getChild(top.nextChild);
+            if (formatted && (!document || top.nextChild > 0)) out += '\n';
+            const int childDepth = document ? top.depth : top.depth + 1;
+            ++top.nextChild;  // before open(), which may grow the stack under `top`
+            open(child, formatted, childDepth, out, stack);
+            continue;
+        }
+        if (!document) {
+            if (formatted) {
+                out += '\n';
+                appendIndent(formatted, top.depth, out);
             }
-            return;
-        case GfxNode::kDeclaration:
-            out += "<?xml";
-            appendAttributes(node, out);
-            out += "?>";
-            return;
-        case GfxNode::kText:
-            appendEscapedText(node.getName(), out);
-            return;
-        default:
-            appendElement(node, formatted, depth, out);
+            appendEndTag(parent, out);
+        }
+        stack.pop_back();
     }
 }
 

@@ -1,5 +1,11 @@
 #pragma once
 // Serialising node trees to XML text (UTF-8); shared by getXml and the file writer.
+//
+// What XML 1.0 cannot carry is never written: control characters other than tab,
+// line feed and carriage return, U+FFFE and U+FFFF, surrogates and bytes that are not
+// UTF-8 each become U+FFFD (a character reference would not help: XML forbids those
+// too). A stored value with such a character therefore still reads everywhere, with
+// the replacement character where the unreadable one was.
 
 #include <cstdint>
 #include <string>
@@ -11,8 +17,14 @@ namespace dav {
 
 void appendEscapedText(std::string_view text, std::string& out);
 void appendEscapedAttribute(std::string_view value, std::string& out);
-// Appends the node and its subtree; depth sets the indentation of formatted output.
+// Appends the node and its subtree, without recursion whatever the depth; depth sets
+// the indentation of formatted output (capped, so that deep trees do not grow the
+// output with the square of their depth).
 void appendXml(const GfxNode& node, bool formatted, int depth, std::string& out);
+
+// Length of the UTF-8 sequence at text[0] when it encodes a character XML 1.0 allows
+// (any byte below 0x80 counts as one, control or not); 0 otherwise.
+std::size_t xmlCharacterLength(std::string_view text) noexcept;
 
 }  // namespace dav
 

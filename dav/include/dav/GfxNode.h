@@ -2,7 +2,8 @@
 // The element tree every structured value of the system travels in: documents,
 // elements with ordered attributes and text, and the XML declaration.
 //
-// Ownership: a node owns its children. Nodes handed to add/insert are taken over;
+// Ownership: a node owns its children. Destroying, copying and writing a tree work
+// without recursion, so that any depth is safe. Nodes handed to add/insert are taken over;
 // duplicate and detaching del hand a node back to the caller. Raw pointers only
 // observe and stay valid until the node is removed or its parent destroyed.
 
@@ -74,6 +75,7 @@ protected:
 
 private:
     void adopt(GfxNode& child) noexcept { child.m_parent = this; }
+    std::unique_ptr<GfxNode> shallowCopy() const;
 
     int m_type;
     std::string m_name;

@@ -3,6 +3,10 @@
 // UTF-8; no declaration means UTF-8); all text in the tree is UTF-8. Failures
 // (not well-formed, bytes invalid in the encoding, unreadable file) throw
 // GfxException with code 10000 and a message naming the file and line.
+//
+// Whoever wrote the input, reading it is safe: elements nest at most 256 deep, an
+// element has at most 1,024 attributes, and a document has at most 4,096 elements plus
+// one per 16 bytes of input; beyond that the read fails with a message that says so.
 
 #include <cstddef>
 #include <string>
