@@ -85,6 +85,11 @@ char32_t takeCodePoint(std::string_view text, std::size_t& length) {
 std::string utf8ToCp932(std::string_view utf8, Unmappable policy) {
     std::string out;
     out.reserve(utf8.size());
+    appendUtf8AsCp932(utf8, out, policy);
+    return out;
+}
+
+void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable policy) {
     while (toCp932().convert(utf8, out) == Converter::Stop::BadInput) {
         std::size_t length = 0;
         const char32_t cp = takeCodePoint(utf8, length);
@@ -95,7 +100,6 @@ std::string utf8ToCp932(std::string_view utf8, Unmappable policy) {
         }
         utf8.remove_prefix(length);
     }
-    return out;
 }
 
 std::optional<std::string> cp932ToUtf8(std::string_view bytes, std::size_t* errorOffset) {

@@ -11,20 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "dav/GfxXmlEscape.h"
+
 class GfxNode;
 
 namespace dav {
 
-void appendEscapedText(std::string_view text, std::string& out);
-void appendEscapedAttribute(std::string_view value, std::string& out);
 // Appends the node and its subtree, without recursion whatever the depth; depth sets
 // the indentation of formatted output (capped, so that deep trees do not grow the
 // output with the square of their depth).
 void appendXml(const GfxNode& node, bool formatted, int depth, std::string& out);
-
-// Length of the UTF-8 sequence at text[0] when it encodes a character XML 1.0 allows
-// (any byte below 0x80 counts as one, control or not); 0 otherwise.
-std::size_t xmlCharacterLength(std::string_view text) noexcept;
 
 }  // namespace dav
 

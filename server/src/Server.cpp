@@ -1,5 +1,8 @@
 #include "Server.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
@@ -10,6 +13,31 @@ namespace {
 
 config::ServerConfig loadConfig(const config::DataFolder& folder) {
     return config::loadServerConfig(folder.configFile());
+}
+
+// Descriptors the server needs besides its connections: database connections, log and
+// spool files, the listening socket.
+constexpr std::size_t kDescriptorsBesidesConnections = 64;
+
+// The connection cap the descriptor limit allows: the soft limit is raised towards the
+// hard one when it is lower than the cap needs, and the cap lowered (with a log line)
+// when even the hard limit does not reach.
+std::size_t connectionsWithinDescriptorLimit(std::size_t wanted, log::ExchangeLog& log) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    const rlim_t needed = static_cast<rlim_t>(wanted + kDescriptorsBesidesConnections);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return wanted;
+    const std::size_t allowed =
+        limit.rlim_cur > 2 * kDescriptorsBesidesConnections ? limit.rlim_cur - kDescriptorsBesidesConnections
+                                                            : std::max<std::size_t>(1, limit.rlim_cur / 2);
+    log.note("the descriptor limit is " + std::to_string(limit.rlim_cur) + ": at most " + std::to_string(allowed) +
+             " connections at once instead of " + std::to_string(wanted) + " (raise LimitNOFILE)");
+    return allowed;
 }
 
 // Attachments of exchanges that a previous run did not finish.
@@ -51,13 +79,22 @@ Server::Server(const config::DataFolder& folder, const ServeOptions& options)
     clearSpool(m_state.folder.spoolFolder());
     const std::string listen = options.listen.value_or(m_state.config.listenHost + ":" +
                                                       std::to_string(m_state.config.listenPort));
+    const auto& config = m_state.config;
     wire::ListenerLimits limits;
-    limits.maxAttachmentBytes = m_state.config.maxUploadBytes;
-    limits.readTimeout = m_state.config.readTimeout;
+    limits.maxXmlBytes = config.maxRequestBytes;
+    limits.maxXmlBytesBeforeSignIn = config.maxRequestBytesBeforeSignIn;
+    limits.maxAttachmentBytes = config.maxUploadBytes;
+    limits.readTimeout = config.readTimeout;
     limits.spoolFolder = m_state.folder.spoolFolder();
-    m_listener = std::make_unique<wire::Listener>(
-        m_io, parseListenAddress(m_io, listen), limits,
-        [this](wire::IncomingMessage& message) { return m_dispatcher.handle(message); });
+    limits.maxConnections = connectionsWithinDescriptorLimit(config.maxConnections, m_log);
+    limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    wire::ExchangeHandlers handlers;
+    handlers.answer = [this](wire::IncomingMessage& message) { return m_dispatcher.handle(message); };
+    handlers.admit = [this](std::string_view xmlStart, const std::string& peer) {
+        return m_dispatcher.admit(xmlStart, peer);
+    };
+    handlers.note = [this](const std::string& text) { m_log.note(text); };
+    m_listener = std::make_unique<wire::Listener>(m_io, parseListenAddress(m_io, listen), limits, std::move(handlers));
 }
 
 Server::~Server() {

@@ -135,7 +135,7 @@ TEST_F(ServerExchangeTest, RecordServicesAddEditGetAndDelete) {
 }
 
 TEST_F(ServerExchangeTest, TransactionWhoseThirdStatementFailsLeavesNothing) {
-    const auto session = sessionOf(port);
+    const auto session = sessionOf(port, "admin", "admin");
     const auto failed =
         sql("execsqltransaction", session,
             {"insert into t_printtype (PrintTypeID, Counter) values ('X1', 0)",
@@ -166,7 +166,7 @@ TEST_F(ServerExchangeTest, AttachIsRefusedWithAClearFailure) {
 }
 
 TEST_F(ServerExchangeTest, TextComparisonFindsOtherAsciiCase) {
-    const auto session = sessionOf(port);
+    const auto session = sessionOf(port, "admin", "admin");
     ASSERT_TRUE(sql("execsql", session, {"insert into t_group (GroupID, DeleteFlag) values ('ABC', 0)"}).success());
     const std::string filter = "GroupID='abc'";
     const auto list = board("item_list", session, "group", &filter);

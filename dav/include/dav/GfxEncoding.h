@@ -14,6 +14,8 @@ enum class Unmappable {
 };
 
 std::string utf8ToCp932(std::string_view utf8, Unmappable policy = Unmappable::CharacterReference);
+// The same, appended to out (for texts assembled from large parts without a copy of each).
+void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable policy = Unmappable::CharacterReference);
 
 // Strict decoding: nullopt when a byte sequence is not CP932; errorOffset then holds
 // the offset of the first bad byte.

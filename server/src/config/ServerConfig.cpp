@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "dav/GfxException.h"
+#include "dav/GfxFrame.h"
 #include "dav/GfxSax2.h"
 
 namespace tarnwickd::config {
@@ -11,6 +12,20 @@ namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& problem) {
     GFX_THROW(10000, file.string() + ": " + problem);
+}
+
+long long readNumber(const GfxNode& element, std::string_view attribute, long long fallback,
+                     const std::filesystem::path& file);
+
+// A number that must lie within [low, high].
+long long readBounded(const GfxNode& element, std::string_view attribute, long long fallback, long long low,
+                      long long high, const std::filesystem::path& file) {
+    const long long value = readNumber(element, attribute, fallback, file);
+    if (value < low || value > high) {
+        fail(file, "<" + element.getName() + "> " + std::string(attribute) + " must be " + std::to_string(low) +
+                       " to " + std::to_string(high));
+    }
+    return value;
 }
 
 long long readNumber(const GfxNode& element, std::string_view attribute, long long fallback,
@@ -74,15 +89,32 @@ ServerConfig loadServerConfig(const std::filesystem::path& file) {
     }
     if (const GfxNode* session = root->getChild("Session")) {
         config.sessionIdle = std::chrono::seconds(readNumber(*session, "IdleSeconds", config.sessionIdle.count(), file));
+        config.maxSessionsPerUser = static_cast<std::size_t>(
+            readBounded(*session, "MaxPerUser", static_cast<long long>(config.maxSessionsPerUser), 1, 100'000, file));
+        config.maxSessions = static_cast<std::size_t>(
+            readBounded(*session, "MaxTotal", static_cast<long long>(config.maxSessions), 1, 10'000'000, file));
     }
     if (const GfxNode* limits = root->getChild("Limits")) {
-        config.readTimeout = std::chrono::seconds(readNumber(*limits, "ReadTimeoutSeconds", config.readTimeout.count(), file));
-        config.queryTimeout =
-            std::chrono::seconds(readNumber(*limits, "QueryTimeoutSeconds", config.queryTimeout.count(), file));
-        config.maxUploadBytes =
-            static_cast<std::uint64_t>(readNumber(*limits, "MaxUploadBytes", static_cast<long long>(config.maxUploadBytes), file));
-        config.workers = static_cast<int>(readNumber(*limits, "Workers", config.workers, file));
-        if (config.workers < 1 || config.workers > 256) fail(file, "<Limits> Workers must be 1 to 256");
+        const auto seconds = [&](std::string_view name, std::chrono::seconds fallback) {
+            return std::chrono::seconds(readBounded(*limits, name, fallback.count(), 1, 86'400, file));
+        };
+        const auto count = [&](std::string_view name, auto fallback, long long low, long long high) {
+            return static_cast<decltype(fallback)>(
+                readBounded(*limits, name, static_cast<long long>(fallback), low, high, file));
+        };
+        config.readTimeout = seconds("ReadTimeoutSeconds", config.readTimeout);
+        config.queryTimeout = seconds("QueryTimeoutSeconds", config.queryTimeout);
+        config.writerWait = seconds("WriterWaitSeconds", config.writerWait);
+        config.maxUploadBytes = count("MaxUploadBytes", config.maxUploadBytes, 0, 1LL << 50);
+        config.maxRequestBytes = count("MaxRequestBytes", config.maxRequestBytes, 4096, dav::kMaxFrameXmlLength);
+        config.maxRequestBytesBeforeSignIn =
+            count("MaxRequestBytesBeforeSignIn", config.maxRequestBytesBeforeSignIn, 4096, dav::kMaxFrameXmlLength);
+        config.maxAnswerRows = count("MaxAnswerRows", config.maxAnswerRows, 1, 100'000'000);
+        config.maxAnswerBytes = count("MaxAnswerBytes", config.maxAnswerBytes, 4096, dav::kMaxFrameXmlLength);
+        config.workers = count("Workers", config.workers, 1, 256);
+        config.maxConnections = count("MaxConnections", config.maxConnections, 1, 1'000'000);
+        config.maxConnectionsPerAddress =
+            count("MaxConnectionsPerAddress", config.maxConnectionsPerAddress, 1, 1'000'000);
     }
     if (const GfxNode* parts = root->getChild("Parts")) {
         config.parts = parts->duplicate(true);

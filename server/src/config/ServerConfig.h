@@ -39,11 +39,22 @@ struct PrinterModel {
 struct ServerConfig {
     std::string listenHost = "127.0.0.1";
     unsigned short listenPort = 12288;
+    // <Session>
     std::chrono::seconds sessionIdle{8 * 3600};
+    std::size_t maxSessionsPerUser = 64;
+    std::size_t maxSessions = 10'000;
+    // <Limits>
     std::chrono::seconds readTimeout{60};
     std::chrono::seconds queryTimeout{60};
+    std::chrono::seconds writerWait{60};
     std::uint64_t maxUploadBytes = 2ull * 1024u * 1024u * 1024u;
+    std::uint32_t maxRequestBytes = 64u * 1024u * 1024u;
+    std::uint32_t maxRequestBytesBeforeSignIn = 256u * 1024u;
+    std::size_t maxAnswerRows = 200'000;
+    std::size_t maxAnswerBytes = std::size_t{48} * 1024 * 1024;
     int workers = 4;
+    std::size_t maxConnections = 256;
+    std::size_t maxConnectionsPerAddress = 64;
     std::unique_ptr<GfxNode> parts;  // the Parts element; children are the named parts
     std::vector<PrinterModel> models;
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "db/RowOwnerTriggers.h"
 #include "db/Schema.h"
 #include "db/ServerClock.h"
+#include "db/SqliteLimits.h"
 
 namespace tarnwickd::db {
 
@@ -25,7 +27,8 @@ void configureConnection(Connection& connection) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    for (const auto& [limit, value] : kSqliteLimits) sqlite3_limit(db, limit, value);
+    registerCallerFunction(connection);
     const int result = sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8, nullptr, getdateFunction,
                                                   nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) throw SqliteError(result, connection.lastError());
@@ -33,7 +36,12 @@ void configureConnection(Connection& connection) {
     connection.exec("PRAGMA synchronous=NORMAL");
 }
 
-Database::Database(std::string path) : m_path(std::move(path)) {
+WriterBusy::WriterBusy(std::chrono::milliseconds waited)
+    : SqliteError(SQLITE_BUSY, "他の更新が " + std::to_string(waited.count() / 1000) +
+                                   " 秒のうちに終わらないため、書き込めませんでした。しばらくしてからやり直してください。") {}
+
+Database::Database(std::string path, std::chrono::milliseconds writerWait)
+    : m_path(std::move(path)), m_writerWait(writerWait) {
     if (!std::filesystem::is_regular_file(m_path)) {
         throw SqliteError(SQLITE_CANTOPEN, "no database at " + m_path);
     }
@@ -64,7 +72,14 @@ Database::Lease Database::acquire() {
     }
     auto connection = std::make_unique<Connection>(Connection::open(m_path, false));
     configureConnection(*connection);
+    installRowOwnerTriggers(*connection);
     return Lease(*this, std::move(connection));
+}
+
+std::unique_lock<std::timed_mutex> Database::lockWriter() {
+    std::unique_lock lock(m_writerLock, m_writerWait);
+    if (!lock.owns_lock()) throw WriterBusy(m_writerWait);
+    return lock;
 }
 
 void Database::giveBack(std::unique_ptr<Connection> connection) {

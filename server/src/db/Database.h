@@ -1,7 +1,9 @@
 #pragma once
 // The plot database: a file, a pool of configured connections and the lock that
-// lets one writing batch run at a time (readers go on beside it, WAL mode).
+// lets one writing batch run at a time (readers go on beside it, WAL mode). A writer
+// waits for that lock only so long (writerWait), then gives up with WriterBusy.
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,10 +13,18 @@
 
 namespace tarnwickd::db {
 
+// A writing batch found the writer lock taken for longer than the database waits.
+class WriterBusy : public SqliteError {
+public:
+    explicit WriterBusy(std::chrono::milliseconds waited);
+};
+
 class Database {
 public:
+    static constexpr std::chrono::milliseconds kDefaultWriterWait{60'000};
+
     // Opens an existing database file; throws SqliteError when it cannot.
-    explicit Database(std::string path);
+    explicit Database(std::string path, std::chrono::milliseconds writerWait = kDefaultWriterWait);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -38,8 +48,9 @@ public:
     };
 
     Lease acquire();
-    // Held by every batch that writes, for its whole transaction.
-    std::mutex& writerLock() noexcept { return m_writerLock; }
+    // Held by every batch that writes, for its whole transaction; throws WriterBusy
+    // when it stays taken for longer than the database waits.
+    std::unique_lock<std::timed_mutex> lockWriter();
     const std::string& path() const noexcept { return m_path; }
 
 private:
@@ -48,11 +59,13 @@ private:
     std::string m_path;
     std::mutex m_poolLock;
     std::vector<std::unique_ptr<Connection>> m_idle;
-    std::mutex m_writerLock;
+    std::timed_mutex m_writerLock;
+    std::chrono::milliseconds m_writerWait;
 };
 
 // Applies the server's settings to a fresh connection: WAL, busy wait, the
-// getdate() function, no extension loading, defensive mode.
+// getdate() and tw_caller() functions, no extension loading, defensive mode, and the
+// length limits of SqliteLimits.h.
 void configureConnection(Connection& connection);
 
 }  // namespace tarnwickd::db

@@ -50,10 +50,17 @@ std::string Statement::columnName(int column) const {
 }
 
 std::optional<std::string> Statement::columnText(int column) const {
+    const auto view = columnView(column);
+    if (!view) return std::nullopt;
+    return std::string(*view);
+}
+
+std::optional<std::string_view> Statement::columnView(int column) const {
     if (sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL) return std::nullopt;
     const auto* text = sqlite3_column_text(m_statement.get(), column);
     const int length = sqlite3_column_bytes(m_statement.get(), column);
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    if (text == nullptr) throw SqliteError(SQLITE_NOMEM, "out of memory reading a column");
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
 long long Statement::columnInt(int column) const {

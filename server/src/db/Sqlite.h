@@ -42,6 +42,8 @@ public:
     std::string columnName(int column) const;
     // Null for an SQL NULL; every other value as SQLite renders it as text.
     std::optional<std::string> columnText(int column) const;
+    // The same without a copy; valid until the next step.
+    std::optional<std::string_view> columnView(int column) const;
     long long columnInt(int column) const;
     bool isReadOnly() const noexcept;
 
@@ -69,6 +71,11 @@ public:
     long long lastInsertRowid() const noexcept;
     std::string lastError() const;
 
+    // The user on whose behalf statements run, when their rows are to be checked
+    // (see RowOwnerTriggers); null otherwise. Kept on the heap so that SQL functions
+    // registered with its address keep it across moves of the connection.
+    std::optional<long long>& actingOwner() noexcept { return *m_actingOwner; }
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -76,6 +83,7 @@ private:
     explicit Connection(sqlite3* db) : m_db(db) {}
 
     std::unique_ptr<sqlite3, Closer> m_db;
+    std::unique_ptr<std::optional<long long>> m_actingOwner = std::make_unique<std::optional<long long>>();
 };
 
 }  // namespace tarnwickd::db

@@ -3,7 +3,7 @@
 namespace tarnwickd::db {
 
 Transaction::Transaction(Database& database, Connection& connection, Kind kind) : m_connection(connection) {
-    if (kind == Kind::Writing) m_writer = std::unique_lock(database.writerLock());
+    if (kind == Kind::Writing) m_writer = database.lockWriter();
     m_connection.exec(kind == Kind::Writing ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 

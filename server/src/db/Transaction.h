@@ -1,7 +1,8 @@
 #pragma once
 // One SQLite transaction, rolled back on destruction unless committed. A writing
 // transaction also holds the database's writer lock, so writing batches follow
-// one another instead of polling for SQLite's lock.
+// one another instead of polling for SQLite's lock; a writer that cannot have the lock
+// within the database's wait gets WriterBusy.
 
 #include <mutex>
 
@@ -23,7 +24,7 @@ public:
     bool isOpen() const noexcept;
 
 private:
-    std::unique_lock<std::mutex> m_writer;
+    std::unique_lock<std::timed_mutex> m_writer;
     Connection& m_connection;
     bool m_done = false;
 };

@@ -1,33 +1,13 @@
 #include "services/AnswerBuilder.h"
 
-#include <cctype>
-
-#include "dav/GfxFrame.h"
+#include "dav/GfxEncoding.h"
 #include "dav/GfxHex.h"
+#include "dav/GfxXmlEscape.h"
 
 namespace tarnwickd::services {
 
-namespace {
-
-// Column names become attribute names; an expression without an alias such as
-// "count(*)" would not be one, so what XML does not allow becomes "_".
-std::string attributeNameOf(const std::string& column) {
-    std::string name = column;
-    for (char& c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool allowed = byte >= 0x80 || std::isalnum(byte) || c == '_' || c == '-' || c == '.';
-        if (!allowed) c = '_';
-    }
-    if (name.empty()) return "_";
-    const auto first = static_cast<unsigned char>(name.front());
-    if (first < 0x80 && !std::isalpha(first) && first != '_') name.insert(name.begin(), '_');
-    return name;
-}
-
-}  // namespace
-
-AnswerBuilder::AnswerBuilder() : m_document(GfxNodeEx::newDocument()) {
-    m_answer = m_document->spawn("wps")->spawn("answer");
+AnswerBuilder::AnswerBuilder(AnswerLimits limits)
+    : m_answer(std::make_unique<GfxNodeEx>(GfxNode::kElement, "answer")), m_records(limits) {
     m_answer->setAttr("success", "true");
     m_answer->setAttr("retcode", 0);
 }
@@ -35,20 +15,33 @@ AnswerBuilder::AnswerBuilder() : m_document(GfxNodeEx::newDocument()) {
 void AnswerBuilder::fail(int retcode, std::string_view message) {
     m_retcode = retcode;
     m_failureText = message;
+    m_records.clear();
     m_answer->setAttr("success", "false");
     m_answer->setAttr("retcode", retcode);
     m_answer->setAttr("message", gfxHexDump(message));
 }
 
-void AnswerBuilder::addRecords(const std::vector<sql::ResultRow>& rows) {
-    for (const auto& row : rows) {
-        GfxNode* record = m_answer->spawn("record");
-        for (const auto& [column, value] : row) {
-            if (value) record->setAttr(attributeNameOf(column), *value);
-        }
+std::string AnswerBuilder::bytes() {
+    std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><wps><answer";
+    for (const auto& [name, value] : m_answer->getAttrs()) {
+        head += ' ';
+        head += name;
+        head += "=\"";
+        dav::appendEscapedAttribute(value, head);
+        head += '"';
     }
-}
+    head += '>';
+    dav::appendEscapedText(m_answer->getText(), head);
+    for (int i = 0; i < m_answer->getChildSize(); ++i) head += m_answer->getChild(i)->getXml(false);
+    constexpr std::string_view kTail = "</answer></wps>";
 
-std::string AnswerBuilder::bytes() const { return dav::serializeMessage(*m_document); }
+    std::string out;
+    out.reserve(head.size() + m_records.text().size() + kTail.size());
+    dav::appendUtf8AsCp932(head, out);
+    dav::appendUtf8AsCp932(m_records.text(), out);
+    m_records.clear();
+    dav::appendUtf8AsCp932(kTail, out);
+    return out;
+}
 
 }  // namespace tarnwickd::services

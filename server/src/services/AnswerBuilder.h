@@ -1,36 +1,39 @@
 #pragma once
 // The answer document of one exchange: wps/answer with success, retcode, message
-// (hex of the text's CP932 bytes), session-id and the payload.
+// (hex of the text's CP932 bytes), session-id and the payload. Records of SQL and
+// record services are written as XML while the rows arrive (RecordsXml); other payload
+// is built as nodes under answer().
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dav/GfxNode.h"
-#include "sql/ResultRows.h"
+#include "services/RecordsXml.h"
 
 namespace tarnwickd::services {
 
 class AnswerBuilder {
 public:
-    AnswerBuilder();  // success "true", retcode 0
+    explicit AnswerBuilder(AnswerLimits limits = {});  // success "true", retcode 0
 
     GfxNode& answer() noexcept { return *m_answer; }
+    // Fails the answer; records already gathered are dropped.
     void fail(int retcode, std::string_view message);
     void setSessionId(std::string_view id) { m_answer->setAttr("session-id", id); }
-    // One record element per row; NULL columns are left out of the record.
-    void addRecords(const std::vector<sql::ResultRow>& rows);
+    // Where rows go, one record element each, after the answer's other children.
+    sql::RowSink& records() noexcept { return m_records; }
 
     bool succeeded() const noexcept { return m_retcode == 0; }
     int retcode() const noexcept { return m_retcode; }
     const std::string& failureText() const noexcept { return m_failureText; }
-    // The answer's frame XML: CP932 bytes under a Shift_JIS declaration.
-    std::string bytes() const;
+    // The answer's frame XML: CP932 bytes under a Shift_JIS declaration. The records
+    // are handed over, so that they are not held twice.
+    std::string bytes();
 
 private:
-    std::unique_ptr<GfxNodeEx> m_document;
-    GfxNode* m_answer;
+    std::unique_ptr<GfxNode> m_answer;
+    RecordsXml m_records;
     int m_retcode = 0;
     std::string m_failureText;
 };

@@ -6,11 +6,22 @@
 #include "dav/GfxFrame.h"
 #include "db/Sqlite.h"
 #include "log/ExchangeLog.h"
+#include "services/RequestHead.h"
 #include "services/Retcode.h"
 #include "services/ServerState.h"
 #include "wire/Message.h"
 
 namespace tarnwickd::services {
+
+namespace {
+
+constexpr std::string_view kNoSessionText = "セッションが無効です（期限切れかログアウト済み）。ログインし直してください。";
+
+long long millisecondsSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace
 
 Dispatcher::Dispatcher(ServerState& server, log::ExchangeLog& log) : m_server(server), m_log(log) {
     registerSessionServices(m_registry);
@@ -34,8 +45,7 @@ void Dispatcher::run(ServiceCall& call, AnswerBuilder& answer) const {
         const std::string* id = call.request.getAttr("session-id");
         call.session = id ? m_server.sessions.touch(*id) : std::nullopt;
         if (!call.session) {
-            answer.fail(kNoSession, id ? "セッションが無効です（期限切れかログアウト済み）。ログインし直してください。"
-                                       : "session-id がありません。ログインしてください。");
+            answer.fail(kNoSession, id ? kNoSessionText : "session-id がありません。ログインしてください。");
             return;
         }
         call.user = call.session->loginId;
@@ -43,11 +53,36 @@ void Dispatcher::run(ServiceCall& call, AnswerBuilder& answer) const {
     entry->handler(call, answer);
 }
 
+wire::Admission Dispatcher::admit(std::string_view xmlStart, const std::string& peer) {
+    const auto started = std::chrono::steady_clock::now();
+    const RequestHead head = readRequestHead(xmlStart);
+    if (!head.sessionId.empty() && m_server.sessions.isLive(head.sessionId)) return {};
+
+    AnswerBuilder answer(m_server.answerLimits());
+    const ServiceRegistry::Entry* entry = m_registry.find(head.provider, head.service);
+    if (entry && entry->session == ServiceRegistry::Session::Required) {
+        answer.fail(kNoSession, kNoSessionText);
+    } else {
+        answer.fail(kLimitReached, "サインインしていない要求は " +
+                                       std::to_string(m_server.config.maxRequestBytesBeforeSignIn) +
+                                       " バイトまでで、ファイルを送れません。");
+    }
+    log::ExchangeRecord record;
+    record.peer = peer;
+    record.provider = head.provider;
+    record.service = head.service;
+    record.success = false;
+    record.failure = answer.failureText();
+    record.milliseconds = millisecondsSince(started);
+    m_log.write(record);
+    return {false, answer.bytes()};
+}
+
 std::string Dispatcher::handle(wire::IncomingMessage& message) {
     const auto started = std::chrono::steady_clock::now();
     log::ExchangeRecord record;
     record.peer = message.peer;
-    AnswerBuilder answer;
+    AnswerBuilder answer(m_server.answerLimits());
     try {
         const auto document = dav::parseMessage(message.xml);
         const GfxNode* request = document->getChild("wps/request");
@@ -61,21 +96,29 @@ std::string Dispatcher::handle(wire::IncomingMessage& message) {
             record.user = call.user;
         }
     } catch (const GfxExceptionBase& error) {
-        answer = AnswerBuilder();
+        answer = AnswerBuilder(m_server.answerLimits());
         answer.fail(kBadRequest, std::string("要求を読めません: ") + error.getErrorMessage());
     } catch (const db::SqliteError& error) {
-        answer = AnswerBuilder();
+        answer = AnswerBuilder(m_server.answerLimits());
         answer.fail(kSqlFailed, std::string("データベースエラー: ") + error.what());
     } catch (const std::exception& error) {
-        answer = AnswerBuilder();
+        answer = AnswerBuilder(m_server.answerLimits());
         answer.fail(kBadRequest, std::string("要求を処理できません: ") + error.what());
+    }
+    std::string bytes = answer.bytes();
+    if (bytes.size() > dav::kMaxFrameXmlLength) {
+        // Characters Shift_JIS lacks, written as references, can make the answer larger
+        // than its records were counted; no client could read it.
+        AnswerBuilder tooLarge(m_server.answerLimits());
+        tooLarge.fail(kLimitReached, "応答が大きすぎるため返せません。条件を絞ってください。");
+        bytes = tooLarge.bytes();
+        answer = std::move(tooLarge);
     }
     record.success = answer.succeeded();
     record.failure = answer.failureText();
-    record.milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    record.milliseconds = millisecondsSince(started);
     m_log.write(record);
-    return answer.bytes();
+    return bytes;
 }
 
 }  // namespace tarnwickd::services

@@ -63,9 +63,10 @@ void guarded(AnswerBuilder& answer, Operation&& operation) {
     try {
         operation();
     } catch (const sql::RecordError& error) {
-        const int retcode = error.kind() == sql::RecordError::Kind::Refused  ? kRefused
-                            : error.kind() == sql::RecordError::Kind::Failed ? kSqlFailed
-                                                                             : kBadRequest;
+        const int retcode = error.kind() == sql::RecordError::Kind::Refused    ? kRefused
+                            : error.kind() == sql::RecordError::Kind::Failed   ? kSqlFailed
+                            : error.kind() == sql::RecordError::Kind::TooLarge ? kLimitReached
+                                                                               : kBadRequest;
         answer.fail(retcode, error.what());
     } catch (const db::SqliteError& error) {
         answer.fail(kSqlFailed, std::string("データベースエラー: ") + error.what());
@@ -76,7 +77,8 @@ void itemCount(ServiceCall& call, AnswerBuilder& answer) {
     const auto board = boardOf(call.request, answer);
     if (!board) return;
     guarded(answer, [&] {
-        const long long count = call.server.records.count(*board->table, board->board->getAttr("filter"));
+        const long long count =
+            call.server.records.count(*board->table, board->board->getAttr("filter"), call.caller());
         answer.answer().setText(std::to_string(count));
     });
 }
@@ -84,7 +86,9 @@ void itemCount(ServiceCall& call, AnswerBuilder& answer) {
 void itemList(ServiceCall& call, AnswerBuilder& answer) {
     const auto board = boardOf(call.request, answer);
     if (!board) return;
-    guarded(answer, [&] { answer.addRecords(call.server.records.list(*board->table, board->board->getAttr("filter"))); });
+    guarded(answer, [&] {
+        call.server.records.list(*board->table, board->board->getAttr("filter"), call.caller(), answer.records());
+    });
 }
 
 void itemGet(ServiceCall& call, AnswerBuilder& answer) {
@@ -92,9 +96,7 @@ void itemGet(ServiceCall& call, AnswerBuilder& answer) {
     if (!board) return;
     const auto objectId = objectIdOf(*board->board, answer);
     if (!objectId) return;
-    guarded(answer, [&] {
-        if (auto row = call.server.records.get(*board->table, *objectId)) answer.addRecords({std::move(*row)});
-    });
+    guarded(answer, [&] { call.server.records.get(*board->table, *objectId, call.caller(), answer.records()); });
 }
 
 void deleteRecord(ServiceCall& call, AnswerBuilder& answer, bool removeRow) {
@@ -103,8 +105,8 @@ void deleteRecord(ServiceCall& call, AnswerBuilder& answer, bool removeRow) {
     const auto objectId = objectIdOf(*board->board, answer);
     if (!objectId) return;
     guarded(answer, [&] {
-        const int changed = removeRow ? call.server.records.remove(*board->table, *objectId)
-                                      : call.server.records.markDeleted(*board->table, *objectId);
+        const int changed = removeRow ? call.server.records.remove(*board->table, *objectId, call.caller())
+                                      : call.server.records.markDeleted(*board->table, *objectId, call.caller());
         if (changed == 0) answer.fail(kNotFound, "ObjectID " + std::to_string(*objectId) + " のレコードはありません。");
     });
 }
@@ -115,8 +117,7 @@ void itemAdd(ServiceCall& call, AnswerBuilder& answer) {
     const GfxNode* object = board->board->getChild("object");
     if (!object) return answer.fail(kBadRequest, "board に object がありません。");
     guarded(answer, [&] {
-        const long long objectId =
-            call.server.records.add(*board->table, fieldsOf(*object), call.session->userObjectId);
+        const long long objectId = call.server.records.add(*board->table, fieldsOf(*object), call.caller());
         answer.answer().setText(std::to_string(objectId));
     });
 }
@@ -127,8 +128,8 @@ void itemEdit(ServiceCall& call, AnswerBuilder& answer) {
     const auto objectId = objectIdOf(*board->board, answer);
     if (!objectId) return;
     guarded(answer, [&] {
-        const int changed =
-            call.server.records.edit(*board->table, *objectId, fieldsOf(*board->board->getChild("object")));
+        const int changed = call.server.records.edit(*board->table, *objectId,
+                                                     fieldsOf(*board->board->getChild("object")), call.caller());
         if (changed == 0) answer.fail(kNotFound, "ObjectID " + std::to_string(*objectId) + " のレコードはありません。");
     });
 }

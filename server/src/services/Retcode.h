@@ -15,6 +15,7 @@ enum Retcode : int {
     kNotConfigured = 8,    // a service this server does not provide
     kNotFound = 9,         // no such record
     kStorageFailed = 10,   // an upload could not be stored
+    kLimitReached = 11,    // a limit of the server: answer size, request size before sign-in, sessions
     kUnknownName = 90011,  // unknown plot kind, or no such cover-sheet layout
 };
 

@@ -6,6 +6,7 @@
 #include "config/ServerConfig.h"
 #include "db/Database.h"
 #include "services/FileStore.h"
+#include "services/RecordsXml.h"
 #include "session/SessionTable.h"
 #include "sql/BatchRunner.h"
 #include "sql/RecordStore.h"
@@ -16,8 +17,8 @@ struct ServerState {
     ServerState(config::ServerConfig configuration, config::DataFolder dataFolder)
         : config(std::move(configuration)),
           folder(std::move(dataFolder)),
-          database(folder.databaseFile().string()),
-          sessions(config.sessionIdle),
+          database(folder.databaseFile().string(), config.writerWait),
+          sessions(session::SessionLimits{config.sessionIdle, config.maxSessionsPerUser, config.maxSessions}),
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
           files(folder.filesFolder()) {}
@@ -29,6 +30,8 @@ struct ServerState {
     sql::BatchRunner batches;
     sql::RecordStore records;
     FileStore files;
+
+    AnswerLimits answerLimits() const { return {config.maxAnswerRows, config.maxAnswerBytes}; }
 };
 
 }  // namespace tarnwickd::services

@@ -27,6 +27,11 @@ struct ServiceCall {
     ServerState& server;
     std::optional<session::SessionInfo> session;  // set for services that need one
     std::string user;                             // who, for the exchange log
+
+    // On whose behalf statements and record services run (services that need a session).
+    policy::Caller caller() const {
+        return session ? policy::Caller{session->userObjectId, session->role} : policy::Caller{};
+    }
 };
 
 using ServiceHandler = std::function<void(ServiceCall&, AnswerBuilder&)>;

@@ -22,30 +22,45 @@ std::optional<Credentials> credentialsOf(const GfxNode& request) {
     return Credentials{user->getAttrOr("id"), user->getAttrOr("passwd")};
 }
 
-// The user's ObjectID when LoginID (exactly, case included) and the encoded
+// The user's ObjectID and role when LoginID (exactly, case included) and the encoded
 // password match a live user.
-std::optional<long long> findUser(ServerState& server, const Credentials& credentials) {
+std::optional<policy::Caller> findUser(ServerState& server, const Credentials& credentials) {
     auto connection = server.database.acquire();
     auto statement = connection->prepare(
-        "SELECT ObjectID, LoginKey FROM t_user WHERE LoginID = ? COLLATE BINARY AND DeleteFlag = 0 "
+        "SELECT ObjectID, LoginKey, IsAdmin FROM t_user WHERE LoginID = ? COLLATE BINARY AND DeleteFlag = 0 "
         "ORDER BY ObjectID");
     statement.bind(1, credentials.id);
     while (statement.step()) {
-        if (statement.columnText(1).value_or("") == credentials.password) return statement.columnInt(0);
+        if (statement.columnText(1).value_or("") == credentials.password) {
+            return policy::Caller{statement.columnInt(0),
+                                  statement.columnInt(2) == 1 ? policy::Role::Administrator : policy::Role::General};
+        }
     }
     return std::nullopt;
+}
+
+void openSession(ServiceCall& call, AnswerBuilder& answer, const std::string& loginId, const policy::Caller& user) {
+    const auto id = call.server.sessions.open(loginId, user.userObjectId, user.role);
+    if (!id) {
+        return answer.fail(kLimitReached, "サインイン中のセッションが上限（" +
+                                              std::to_string(call.server.config.maxSessions) +
+                                              "）に達しています。しばらくしてからやり直してください。");
+    }
+    answer.setSessionId(*id);
 }
 
 void login(ServiceCall& call, AnswerBuilder& answer) {
     const auto credentials = credentialsOf(call.request);
     if (!credentials) return answer.fail(kBadRequest, "param-list/user の id がありません。");
     call.user = credentials->id;
-    const auto userObjectId = findUser(call.server, *credentials);
-    if (!userObjectId || credentials->password.empty()) return answer.fail(kLoginRefused, kLoginRefusedText);
-    answer.setSessionId(call.server.sessions.open(credentials->id, *userObjectId));
+    const auto user = findUser(call.server, *credentials);
+    if (!user || credentials->password.empty()) return answer.fail(kLoginRefused, kLoginRefusedText);
+    openSession(call, answer, credentials->id, *user);
 }
 
 // The database account that QUILLON cooperation signs in with (QuillonConfig DBUser/DBPassword).
+// Every user of that mode shares it, and their roles are QUILLON's, which this server does
+// not know: the account acts as an administrator, and the clients keep the roles apart.
 void loginForQuillon(ServiceCall& call, AnswerBuilder& answer) {
     const auto credentials = credentialsOf(call.request);
     if (!credentials) return answer.fail(kBadRequest, "param-list/user の id がありません。");
@@ -58,7 +73,7 @@ void loginForQuillon(ServiceCall& call, AnswerBuilder& answer) {
     if (credentials->id != user || credentials->password != account->getAttrOr("DBPassword")) {
         return answer.fail(kLoginRefused, kLoginRefusedText);
     }
-    answer.setSessionId(call.server.sessions.open(credentials->id, 0));
+    openSession(call, answer, credentials->id, policy::Caller{0, policy::Role::Administrator});
 }
 
 void logout(ServiceCall& call, AnswerBuilder&) { call.server.sessions.close(call.session->id); }

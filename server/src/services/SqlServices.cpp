@@ -11,20 +11,38 @@ namespace tarnwickd::services {
 namespace {
 
 // The statements of every Sql element under the request, in document order (the
-// clients nest them in SqlList, sometimes inside a nameless holder).
-bool collectStatements(const GfxNode& node, std::vector<std::string>& statements) {
-    for (int i = 0; i < node.getChildSize(); ++i) {
-        const GfxNode* child = node.getChild(i);
+// clients nest them in SqlList, sometimes inside a nameless holder). Walked with a list
+// of its own rather than by recursion: the nesting is the sender's to choose.
+bool collectStatements(const GfxNode& request, std::vector<std::string>& statements) {
+    std::vector<std::pair<const GfxNode*, int>> open{{&request, 0}};
+    while (!open.empty()) {
+        auto& [node, next] = open.back();
+        if (next >= node->getChildSize()) {
+            open.pop_back();
+            continue;
+        }
+        const GfxNode* child = node->getChild(next++);
         if (child->getType() != GfxNode::kElement) continue;
         if (child->getName() == "Sql") {
             const std::string* value = child->getAttr("value");
             if (!value) return false;
             statements.push_back(*value);
-        } else if (!collectStatements(*child, statements)) {
-            return false;
+        } else {
+            open.emplace_back(child, 0);
         }
     }
     return true;
+}
+
+int retcodeOf(sql::BatchFailure failure) {
+    switch (failure) {
+        case sql::BatchFailure::Refused:
+            return kRefused;
+        case sql::BatchFailure::TooLarge:
+            return kLimitReached;
+        default:
+            return kSqlFailed;
+    }
 }
 
 void runBatch(ServiceCall& call, AnswerBuilder& answer, sql::BatchMode mode) {
@@ -32,11 +50,8 @@ void runBatch(ServiceCall& call, AnswerBuilder& answer, sql::BatchMode mode) {
     if (!collectStatements(call.request, statements)) {
         return answer.fail(kBadRequest, "value 属性のない Sql 要素があります。");
     }
-    const auto result = call.server.batches.run(statements, mode);
-    if (!result.ok()) {
-        return answer.fail(result.failure == sql::BatchFailure::Refused ? kRefused : kSqlFailed, result.message);
-    }
-    answer.addRecords(result.rows);
+    const auto result = call.server.batches.run(statements, mode, call.caller(), answer.records());
+    if (!result.ok()) answer.fail(retcodeOf(result.failure), result.message);
 }
 
 void printTypeCounter(ServiceCall& call, AnswerBuilder& answer) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "db/Database.h"
+#include "db/RowOwnerTriggers.h"
 #include "db/Transaction.h"
 #include "sql/Dialect.h"
 #include "sql/QueryDeadline.h"
@@ -27,8 +28,9 @@ std::string position(std::size_t unit, std::size_t statement, std::size_t statem
 
 // Runs one client statement under the guard; rows of a SELECT go to rows.
 std::optional<StatementError> runStatement(db::Connection& connection, const AdaptedStatement& statement,
-                                           const QueryDeadline& deadline, std::vector<ResultRow>& rows) {
-    StatementGuard guard(connection.raw(), StatementGuard::Mode::ReadWrite);
+                                           const QueryDeadline& deadline, const policy::Caller& caller,
+                                           RowSink& rows) {
+    StatementGuard guard(connection.raw(), StatementGuard::Mode::ReadWrite, caller);
     try {
         std::string_view rest;
         auto prepared = connection.prepare(statement.text, &rest);
@@ -36,10 +38,16 @@ std::optional<StatementError> runStatement(db::Connection& connection, const Ada
         if (!prepared) return std::nullopt;  // only a comment
         collectRows(prepared, rows);
         return std::nullopt;
+    } catch (const AnswerTooLarge& error) {
+        return StatementError{BatchFailure::TooLarge, error.what()};
     } catch (const db::SqliteError& error) {
         if (!guard.denial().empty()) {
             return StatementError{BatchFailure::Refused,
                                   "SQL文を拒否しました。" + guard.denial() + " はこのサーバーでは使用できません。"};
+        }
+        if (std::string_view(error.what()).find(db::kRowOwnerViolation) != std::string_view::npos) {
+            return StatementError{BatchFailure::Refused,
+                                  "SQL文を拒否しました。他のユーザーの行は変更できません（一般ユーザーは自分の行だけ変更できます）。"};
         }
         if (deadline.expired()) return StatementError{BatchFailure::TimedOut, "SQL文の実行が制限時間を超えました。"};
         return StatementError{BatchFailure::Failed, error.what()};
@@ -55,7 +63,8 @@ bool hasRollback(const Unit& unit) {
 
 }  // namespace
 
-BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mode) const {
+BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mode, const policy::Caller& caller,
+                             RowSink& rows) const {
     std::vector<Unit> units;
     bool writes = false;
     for (std::size_t u = 0; u < texts.size(); ++u) {
@@ -64,7 +73,7 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
         for (std::size_t s = 0; s < statements.size(); ++s) {
             auto adapted = adaptStatement(statements[s]);
             if (adapted.kind == StatementKind::Refused) {
-                return {BatchFailure::Refused, position(u, s, statements.size()) + ": " + adapted.refusal, {}};
+                return {BatchFailure::Refused, position(u, s, statements.size()) + ": " + adapted.refusal};
             }
             writes = writes || adapted.kind == StatementKind::Write;
             unit.push_back(std::move(adapted));
@@ -78,23 +87,23 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
         db::Transaction transaction(m_database, *connection,
                                     writes ? db::Transaction::Kind::Writing : db::Transaction::Kind::Reading);
         QueryDeadline deadline(connection->raw(), m_queryBudget);
+        const db::ActingOwner owner(*connection, caller.isGeneral() ? std::optional(caller.userObjectId) : std::nullopt);
         for (std::size_t u = 0; u < units.size(); ++u) {
             // A unit needs its own savepoint only when it can be undone alone.
             std::optional<db::Savepoint> savepoint;
             if (mode == BatchMode::KeepEarlier || hasRollback(units[u])) savepoint.emplace(*connection);
-            const std::size_t rowsBefore = result.rows.size();
+            const RowSink::Mark rowsBefore = rows.mark();
             for (std::size_t s = 0; s < units[u].size(); ++s) {
                 const auto& statement = units[u][s];
                 if (statement.kind == StatementKind::Begin || statement.kind == StatementKind::Commit) continue;
                 if (statement.kind == StatementKind::Rollback) {
                     savepoint->rollback();
-                    result.rows.resize(rowsBefore);
+                    rows.truncate(rowsBefore);
                     continue;
                 }
-                if (auto error = runStatement(*connection, statement, deadline, result.rows)) {
+                if (auto error = runStatement(*connection, statement, deadline, caller, rows)) {
                     result.failure = error->failure;
                     result.message = position(u, s, units[u].size()) + ": " + error->message;
-                    result.rows.clear();
                     // A refused statement takes the whole batch with it, whatever the mode.
                     if (mode == BatchMode::AllOrNothing || error->failure == BatchFailure::Refused ||
                         !transaction.isOpen()) {
@@ -109,8 +118,10 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
             if (savepoint) savepoint->release();
         }
         transaction.commit();
+    } catch (const db::WriterBusy& error) {
+        return {BatchFailure::Failed, error.what()};
     } catch (const db::SqliteError& error) {
-        return {BatchFailure::Failed, std::string("データベースエラー: ") + error.what(), {}};
+        return {BatchFailure::Failed, std::string("データベースエラー: ") + error.what()};
     }
     return result;
 }

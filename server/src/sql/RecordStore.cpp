@@ -1,8 +1,10 @@
 #include "sql/RecordStore.h"
 
 #include <map>
+#include <string_view>
 
 #include "db/Database.h"
+#include "db/RowOwnerTriggers.h"
 #include "db/Schema.h"
 #include "db/ServerClock.h"
 #include "db/Transaction.h"
@@ -10,6 +12,7 @@
 #include "sql/QueryDeadline.h"
 #include "sql/SqlLexer.h"
 #include "sql/StatementGuard.h"
+#include "policy/RolePolicy.h"
 
 namespace tarnwickd::sql {
 
@@ -54,13 +57,55 @@ void bindValue(db::Statement& statement, int index, const db::ColumnDefinition& 
     }
 }
 
+bool isUserTable(const db::TableDefinition& table) { return table.name == "t_user"; }
+
+std::optional<long long> ownerToCheck(const policy::Caller& caller) {
+    return caller.isGeneral() ? std::optional(caller.userObjectId) : std::nullopt;
+}
+
+enum class WriteKind { InsertOrDelete, Update };
+
+// A general user may write only what the role policy allows; rows are the triggers' part.
+void requireWritable(const db::TableDefinition& table, const policy::Caller& caller, WriteKind kind,
+                     const FieldValues& fields = {}) {
+    if (!caller.isGeneral()) return;
+    const std::string name(table.name);
+    const auto refuse = [](const std::string& what) {
+        throw RecordError(RecordError::Kind::Refused, "一般ユーザーは " + what + " を変更できません。");
+    };
+    if (policy::generalOwnership(name) == policy::RowOwnership::None ||
+        (kind == WriteKind::InsertOrDelete && !policy::generalMayInsertOrDelete(name))) {
+        refuse(name + "（管理者だけが変更できます）");
+    }
+    for (const auto& [column, value] : fields) {
+        if (!policy::generalMayUpdateColumn(name, column)) refuse(name + "." + column);
+    }
+}
+
+// Hands kept rows on to another sink.
+void replay(const std::vector<ResultRow>& rows, RowSink& sink) {
+    std::vector<std::string> names;
+    for (const auto& row : rows) {
+        names.clear();
+        for (const auto& [name, value] : row) names.push_back(name);
+        sink.columns(names);
+        sink.addRow(ResultRowCells(row));
+    }
+}
+
+std::optional<std::string>* columnOf(ResultRow& row, std::string_view column) {
+    for (auto& [name, value] : row) {
+        if (name == column) return &value;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-std::vector<ResultRow> RecordStore::query(const std::string& sql) const {
+void RecordStore::query(const std::string& sql, const policy::Caller& caller, RowSink& rows) const {
     auto connection = m_database.acquire();
-    StatementGuard guard(connection->raw(), StatementGuard::Mode::ReadOnly);
+    StatementGuard guard(connection->raw(), StatementGuard::Mode::ReadOnly, caller);
     QueryDeadline deadline(connection->raw(), m_queryBudget);
-    std::vector<ResultRow> rows;
     try {
         const std::string text = translateDialect(sql);
         std::string_view rest;
@@ -69,6 +114,8 @@ std::vector<ResultRow> RecordStore::query(const std::string& sql) const {
             throw RecordError(RecordError::Kind::Refused, "検索条件に文の区切り ; は使用できません。");
         }
         collectRows(statement, rows);
+    } catch (const AnswerTooLarge& error) {
+        throw RecordError(RecordError::Kind::TooLarge, error.what());
     } catch (const db::SqliteError& error) {
         if (!guard.denial().empty()) {
             throw RecordError(RecordError::Kind::Refused,
@@ -77,32 +124,79 @@ std::vector<ResultRow> RecordStore::query(const std::string& sql) const {
         if (deadline.expired()) throw RecordError(RecordError::Kind::Failed, "検索が制限時間を超えました。");
         throw RecordError(RecordError::Kind::Failed, std::string("検索に失敗しました: ") + error.what());
     }
-    return rows;
 }
 
-std::vector<ResultRow> RecordStore::list(const db::TableDefinition& table, const std::string* filter) const {
-    return query("SELECT * FROM " + std::string(table.name) + whereClause(filter));
+void RecordStore::list(const db::TableDefinition& table, const std::string* filter, const policy::Caller& caller,
+                       RowSink& rows) const {
+    const std::string sql = "SELECT * FROM " + std::string(table.name) + whereClause(filter);
+    if (!(caller.isGeneral() && isUserTable(table))) return query(sql, caller, rows);
+    // Passwords read as NULL for a general user; the own one is given back (the client
+    // reads it to check the old password when it changes it).
+    RowList users;
+    query(sql, caller, users);
+    for (auto& row : users.rows) {
+        const auto* objectId = columnOf(row, "ObjectID");
+        auto* key = columnOf(row, "LoginKey");
+        if (!objectId || !*objectId || !key || **objectId != std::to_string(caller.userObjectId)) continue;
+        auto connection = m_database.acquire();
+        auto own = connection->prepare("SELECT LoginKey FROM t_user WHERE ObjectID = ?");
+        own.bind(1, caller.userObjectId);
+        if (own.step()) *key = own.columnText(0);
+    }
+    replay(users.rows, rows);
 }
 
-long long RecordStore::count(const db::TableDefinition& table, const std::string* filter) const {
-    const auto rows = query("SELECT COUNT(*) FROM " + std::string(table.name) + whereClause(filter));
-    if (rows.empty() || rows.front().empty() || !rows.front().front().second) return 0;
-    return std::stoll(*rows.front().front().second);
+long long RecordStore::count(const db::TableDefinition& table, const std::string* filter,
+                             const policy::Caller& caller) const {
+    RowList rows;
+    query("SELECT COUNT(*) FROM " + std::string(table.name) + whereClause(filter), caller, rows);
+    if (rows.rows.empty() || rows.rows.front().empty() || !rows.rows.front().front().second) return 0;
+    return std::stoll(*rows.rows.front().front().second);
 }
 
-std::optional<ResultRow> RecordStore::get(const db::TableDefinition& table, long long objectId) const {
+void RecordStore::get(const db::TableDefinition& table, long long objectId, const policy::Caller& caller,
+                      RowSink& rows) const {
+    RowList found;
+    {
+        auto connection = m_database.acquire();
+        auto statement = connection->prepare("SELECT * FROM " + std::string(table.name) + " WHERE ObjectID = ?");
+        statement.bind(1, objectId);
+        collectRows(statement, found);
+    }
+    if (caller.isGeneral() && isUserTable(table) && objectId != caller.userObjectId) {
+        for (auto& row : found.rows) {
+            if (auto* key = columnOf(row, "LoginKey")) key->reset();
+        }
+    }
+    replay(found.rows, rows);
+}
+
+template <typename Bind>
+int RecordStore::write(const std::string& sql, const policy::Caller& caller, Bind&& bind, long long* newObjectId) const {
     auto connection = m_database.acquire();
-    auto statement = connection->prepare("SELECT * FROM " + std::string(table.name) + " WHERE ObjectID = ?");
-    statement.bind(1, objectId);
-    std::vector<ResultRow> rows;
-    collectRows(statement, rows);
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+    try {
+        db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
+        const db::ActingOwner owner(*connection, ownerToCheck(caller));
+        auto statement = connection->prepare(sql);
+        bind(statement);
+        statement.step();
+        const int changed = connection->changes();
+        if (newObjectId) *newObjectId = connection->lastInsertRowid();
+        transaction.commit();
+        return changed;
+    } catch (const db::SqliteError& error) {
+        if (std::string_view(error.what()).find(db::kRowOwnerViolation) != std::string_view::npos) {
+            throw RecordError(RecordError::Kind::Refused, "他のユーザーの行は変更できません。");
+        }
+        throw;
+    }
 }
 
-long long RecordStore::add(const db::TableDefinition& table, const FieldValues& fields, long long ownerId) const {
+long long RecordStore::add(const db::TableDefinition& table, const FieldValues& fields,
+                           const policy::Caller& caller) const {
+    requireWritable(table, caller, WriteKind::InsertOrDelete);
     auto values = checkedFields(table, fields);
-    const std::string owner = std::to_string(ownerId);
+    const std::string owner = std::to_string(caller.userObjectId);
     const std::string modifier = "1";
     const std::string now = db::serverNow();
     const std::string live = "0";
@@ -117,60 +211,49 @@ long long RecordStore::add(const db::TableDefinition& table, const FieldValues& 
         columns += (columns.empty() ? "" : ", ") + std::string(name);
         placeholders += placeholders.empty() ? "?" : ", ?";
     }
-    auto connection = m_database.acquire();
-    db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
-    auto statement = connection->prepare("INSERT INTO " + std::string(table.name) + " (" + columns + ") VALUES (" +
-                                         placeholders + ")");
-    int index = 1;
-    for (const auto& [name, value] : values) bindValue(statement, index++, *table.findColumn(name), *value);
-    statement.step();
-    const long long objectId = connection->lastInsertRowid();
-    transaction.commit();
+    long long objectId = 0;
+    write("INSERT INTO " + std::string(table.name) + " (" + columns + ") VALUES (" + placeholders + ")", caller,
+          [&](db::Statement& statement) {
+              int index = 1;
+              for (const auto& [name, value] : values) {
+                  bindValue(statement, index++, *table.findColumn(name), *value);
+              }
+          },
+          &objectId);
     return objectId;
 }
 
-int RecordStore::edit(const db::TableDefinition& table, long long objectId, const FieldValues& fields) const {
+int RecordStore::edit(const db::TableDefinition& table, long long objectId, const FieldValues& fields,
+                      const policy::Caller& caller) const {
+    requireWritable(table, caller, WriteKind::Update, fields);
     auto values = checkedFields(table, fields);
     const std::string now = db::serverNow();
     values.emplace("ModifyTime", &now);
     std::string assignments;
     for (const auto& [name, value] : values) assignments += (assignments.empty() ? "" : ", ") + std::string(name) + " = ?";
-
-    auto connection = m_database.acquire();
-    db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
-    auto statement = connection->prepare("UPDATE " + std::string(table.name) + " SET " + assignments +
-                                         " WHERE ObjectID = ?");
-    int index = 1;
-    for (const auto& [name, value] : values) bindValue(statement, index++, *table.findColumn(name), *value);
-    statement.bind(index, objectId);
-    statement.step();
-    const int changed = connection->changes();
-    transaction.commit();
-    return changed;
+    return write("UPDATE " + std::string(table.name) + " SET " + assignments + " WHERE ObjectID = ?", caller,
+                 [&](db::Statement& statement) {
+                     int index = 1;
+                     for (const auto& [name, value] : values) {
+                         bindValue(statement, index++, *table.findColumn(name), *value);
+                     }
+                     statement.bind(index, objectId);
+                 });
 }
 
-int RecordStore::markDeleted(const db::TableDefinition& table, long long objectId) const {
-    auto connection = m_database.acquire();
-    db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
-    auto statement = connection->prepare("UPDATE " + std::string(table.name) +
-                                         " SET DeleteFlag = 1, ModifyTime = ? WHERE ObjectID = ?");
-    statement.bind(1, db::serverNow());
-    statement.bind(2, objectId);
-    statement.step();
-    const int changed = connection->changes();
-    transaction.commit();
-    return changed;
+int RecordStore::markDeleted(const db::TableDefinition& table, long long objectId, const policy::Caller& caller) const {
+    requireWritable(table, caller, WriteKind::InsertOrDelete);
+    return write("UPDATE " + std::string(table.name) + " SET DeleteFlag = 1, ModifyTime = ? WHERE ObjectID = ?", caller,
+                 [&](db::Statement& statement) {
+                     statement.bind(1, db::serverNow());
+                     statement.bind(2, objectId);
+                 });
 }
 
-int RecordStore::remove(const db::TableDefinition& table, long long objectId) const {
-    auto connection = m_database.acquire();
-    db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
-    auto statement = connection->prepare("DELETE FROM " + std::string(table.name) + " WHERE ObjectID = ?");
-    statement.bind(1, objectId);
-    statement.step();
-    const int changed = connection->changes();
-    transaction.commit();
-    return changed;
+int RecordStore::remove(const db::TableDefinition& table, long long objectId, const policy::Caller& caller) const {
+    requireWritable(table, caller, WriteKind::InsertOrDelete);
+    return write("DELETE FROM " + std::string(table.name) + " WHERE ObjectID = ?", caller,
+                 [&](db::Statement& statement) { statement.bind(1, objectId); });
 }
 
 }  // namespace tarnwickd::sql

@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <cstring>
 #include <string_view>
+
+#include "db/RowOwnerTriggers.h"
+#include "policy/RolePolicy.h"
 
 namespace tarnwickd::sql {
 
@@ -17,18 +21,23 @@ bool isInternalTable(const char* table) {
     return startsWithNoCase(table, "sqlite_") || startsWithNoCase(table, "pragma_");
 }
 
-// Functions that reach the file system or the process, should a build carry them.
-bool isForbiddenFunction(const char* name) {
-    for (std::string_view forbidden : {"load_extension", "fts3_tokenizer", "readfile", "writefile", "edit",
-                                       "sqlite_dbpage", "zipfile", "sqlar_compress", "sqlar_uncompress"}) {
-        if (name && strcasecmp(name, forbidden.data()) == 0) return true;
+// count, max, getdate and like are what the clients use; the rest are of the same kind.
+constexpr std::string_view kAllowedFunctions[] = {
+    "count", "max", "min", "sum", "total", "avg", "coalesce", "ifnull", "like", "getdate", db::kCallerFunction,
+};
+
+}  // namespace
+
+bool StatementGuard::isAllowedFunction(const char* name) {
+    if (!name) return false;
+    for (std::string_view allowed : kAllowedFunctions) {
+        if (allowed.size() == std::strlen(name) && strncasecmp(name, allowed.data(), allowed.size()) == 0) return true;
     }
     return false;
 }
 
-}  // namespace
-
-StatementGuard::StatementGuard(sqlite3* db, Mode mode) : m_db(db), m_mode(mode) {
+StatementGuard::StatementGuard(sqlite3* db, Mode mode, const policy::Caller& caller)
+    : m_db(db), m_mode(mode), m_caller(caller) {
     sqlite3_set_authorizer(m_db, &StatementGuard::authorize, this);
 }
 
@@ -38,37 +47,51 @@ int StatementGuard::authorize(void* self, int action, const char* a, const char*
     return static_cast<StatementGuard*>(self)->decide(action, a, b);
 }
 
+int StatementGuard::deny(std::string what) {
+    m_denial = std::move(what);
+    return SQLITE_DENY;
+}
+
+int StatementGuard::decideWrite(int action, const char* table, const char* column) {
+    if (m_mode == Mode::ReadOnly) return deny("更新");
+    if (isInternalTable(table)) return deny(std::string("内部テーブル ") + table);
+    if (!m_caller.isGeneral() || !table) return SQLITE_OK;
+    const bool allowed = action == SQLITE_UPDATE ? policy::generalMayUpdateColumn(table, column ? column : "")
+                                                 : policy::generalMayInsertOrDelete(table);
+    if (allowed) return SQLITE_OK;
+    if (action == SQLITE_UPDATE && policy::generalOwnership(table) != policy::RowOwnership::None) {
+        return deny(std::string("一般ユーザーによる ") + table + "." + (column ? column : "") + " の変更");
+    }
+    return deny(std::string("一般ユーザーによる ") + table + " の変更（管理者だけが変更できます）");
+}
+
 int StatementGuard::decide(int action, const char* a, const char* b) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ:
-            if (!isInternalTable(a)) return SQLITE_OK;
-            m_denial = std::string("内部テーブル ") + a;
-            return SQLITE_DENY;
+            if (isInternalTable(a)) return deny(std::string("内部テーブル ") + a);
+            // Stored passwords read as NULL in a general user's statements, inside
+            // conditions too, so that no condition can probe them.
+            if (m_caller.isGeneral() && a && b && !policy::generalMayRead(a, b)) return SQLITE_IGNORE;
+            return SQLITE_OK;
         case SQLITE_FUNCTION:
-            if (!isForbiddenFunction(b)) return SQLITE_OK;
-            m_denial = std::string("関数 ") + b;
-            return SQLITE_DENY;
+            if (isAllowedFunction(b)) return SQLITE_OK;
+            return deny(std::string("関数 ") + (b ? b : ""));
         case SQLITE_INSERT:
-        case SQLITE_UPDATE:
         case SQLITE_DELETE:
-            if (m_mode == Mode::ReadWrite && !isInternalTable(a)) return SQLITE_OK;
-            m_denial = m_mode == Mode::ReadWrite ? std::string("内部テーブル ") + a : "更新";
-            return SQLITE_DENY;
+            return decideWrite(action, a, nullptr);
+        case SQLITE_UPDATE:
+            return decideWrite(action, a, b);
         case SQLITE_ATTACH:
-            m_denial = "ATTACH";
-            return SQLITE_DENY;
+            return deny("ATTACH");
         case SQLITE_DETACH:
-            m_denial = "DETACH";
-            return SQLITE_DENY;
+            return deny("DETACH");
         case SQLITE_PRAGMA:
-            m_denial = "PRAGMA";
-            return SQLITE_DENY;
+            return deny("PRAGMA");
         default:
-            m_denial = "この種類の文";
-            return SQLITE_DENY;
+            return deny("この種類の文");
     }
 }
 

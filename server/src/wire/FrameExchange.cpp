@@ -5,21 +5,22 @@
 namespace tarnwickd::wire {
 
 namespace {
-constexpr std::size_t kAttachmentChunk = std::size_t{256} * 1024;
+constexpr std::size_t kChunk = std::size_t{256} * 1024;
 }
 
-FrameExchange::FrameExchange(asio::ip::tcp::socket socket, Listener& listener)
+FrameExchange::FrameExchange(asio::ip::tcp::socket socket, Listener& listener, std::string address)
     : m_socket(std::move(socket)),
       m_strand(asio::make_strand(m_socket.get_executor())),
       m_timer(m_strand),
       m_listener(listener),
-      m_limits(listener.m_limits) {
+      m_limits(listener.m_limits),
+      m_address(std::move(address)) {
     std::error_code ignored;
     const auto remote = m_socket.remote_endpoint(ignored);
     if (!ignored) m_message.peer = remote.address().to_string() + ":" + std::to_string(remote.port());
 }
 
-FrameExchange::~FrameExchange() { m_listener.forget(this); }
+FrameExchange::~FrameExchange() { m_listener.forget(this, m_address); }
 
 void FrameExchange::start() {
     asio::dispatch(m_strand, [self = shared_from_this()] { self->readHeader(); });
@@ -58,40 +59,66 @@ void FrameExchange::readHeader() {
                              return self->close();
                          }
                          self->m_frame = *frame;
-                         self->readXml();
+                         self->m_message.attachmentLength = frame->attachmentLength;
+                         const bool small = frame->xmlLength <= self->m_limits.maxXmlBytesBeforeSignIn &&
+                                            frame->attachmentLength == 0;
+                         self->m_message.xml.resize(
+                             std::min<std::size_t>(frame->xmlLength, self->m_limits.maxXmlBytesBeforeSignIn));
+                         self->readXml(0, small ? &FrameExchange::answer : &FrameExchange::judgeStart);
                      }));
 }
 
-void FrameExchange::readXml() {
+void FrameExchange::readXml(std::size_t from, void (FrameExchange::*next)()) {
     armTimer();
-    m_message.xml.resize(m_frame.xmlLength);
-    asio::async_read(m_socket, asio::buffer(m_message.xml),
-                     asio::bind_executor(m_strand, [self = shared_from_this()](const std::error_code& error,
-                                                                               std::size_t) {
+    asio::async_read(m_socket, asio::buffer(m_message.xml.data() + from, m_message.xml.size() - from),
+                     asio::bind_executor(m_strand, [self = shared_from_this(), next](const std::error_code& error,
+                                                                                     std::size_t) {
                          if (error) return self->close();
-                         self->m_attachmentLeft = self->m_frame.attachmentLength;
-                         self->m_message.attachmentLength = self->m_frame.attachmentLength;
-                         if (self->m_attachmentLeft == 0) return self->answer();
-                         try {
-                             self->m_message.attachment = std::make_unique<SpoolFile>(self->m_limits.spoolFolder);
-                         } catch (const std::exception&) {
-                             return self->close();
-                         }
-                         self->readAttachment();
+                         ((*self).*next)();
                      }));
+}
+
+void FrameExchange::judgeStart() {
+    m_timer.cancel();
+    Admission admission;
+    try {
+        if (m_listener.m_handlers.admit) admission = m_listener.m_handlers.admit(m_message.xml, m_message.peer);
+    } catch (const std::exception&) {
+        return close();
+    }
+    if (!admission.admitted) {
+        m_refusal = std::move(admission.refusal);
+        m_left = (m_frame.xmlLength - m_message.xml.size()) + m_frame.attachmentLength;
+        std::string().swap(m_message.xml);
+        return discardRest();
+    }
+    const std::size_t start = m_message.xml.size();
+    m_message.xml.resize(m_frame.xmlLength);
+    readXml(start, &FrameExchange::readRestOfXml);
+}
+
+void FrameExchange::readRestOfXml() {
+    m_left = m_frame.attachmentLength;
+    if (m_left == 0) return answer();
+    try {
+        m_message.attachment = std::make_unique<SpoolFile>(m_limits.spoolFolder);
+    } catch (const std::exception&) {
+        return close();
+    }
+    readAttachment();
 }
 
 void FrameExchange::readAttachment() {
     armTimer();
-    m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_attachmentLeft, kAttachmentChunk)));
+    m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_left, kChunk)));
     asio::async_read(m_socket, asio::buffer(m_chunk),
                      asio::bind_executor(m_strand, [self = shared_from_this()](const std::error_code& error,
                                                                                std::size_t got) {
                          if (error) return self->close();
                          try {
                              self->m_message.attachment->append(std::string_view(self->m_chunk.data(), got));
-                             self->m_attachmentLeft -= got;
-                             if (self->m_attachmentLeft > 0) return self->readAttachment();
+                             self->m_left -= got;
+                             if (self->m_left > 0) return self->readAttachment();
                              self->m_message.attachment->finish();
                          } catch (const std::exception&) {
                              return self->close();
@@ -100,14 +127,33 @@ void FrameExchange::readAttachment() {
                      }));
 }
 
+void FrameExchange::discardRest() {
+    if (m_left == 0) return send(std::move(m_refusal));
+    armTimer();
+    m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_left, kChunk)));
+    asio::async_read(m_socket, asio::buffer(m_chunk),
+                     asio::bind_executor(m_strand, [self = shared_from_this()](const std::error_code& error,
+                                                                               std::size_t got) {
+                         if (error) return self->close();
+                         self->m_left -= got;
+                         self->discardRest();
+                     }));
+}
+
 void FrameExchange::answer() {
     m_timer.cancel();
+    std::string bytes;
     try {
-        m_answer = m_listener.m_handler(m_message);
+        bytes = m_listener.m_handlers.answer(m_message);
     } catch (const std::exception&) {
         return close();
     }
     m_message.attachment.reset();
+    send(std::move(bytes));
+}
+
+void FrameExchange::send(std::string bytes) {
+    m_answer = std::move(bytes);
     const auto header = dav::encodeFrameHeader({static_cast<std::uint32_t>(m_answer.size()), 0});
     std::copy(header.begin(), header.end(), m_header.begin());
     armTimer();

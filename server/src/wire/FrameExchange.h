@@ -1,6 +1,13 @@
 #pragma once
 // One connection, one exchange (see Listener). Lives as long as an operation on it
 // is pending; all its handlers run on its own strand.
+//
+// Steps: the frame header (a frame over the limits closes the connection); then the
+// XML. A request no larger than a request before sign-in may be, and without a file,
+// is read whole and answered. Any other request is first read only that far and shown
+// to the admission check (is its session live?): admitted, the rest of the XML and the
+// file are read (the file into a spool file) and the request is answered; refused, the
+// rest is read and thrown away, nothing is stored, and the refusal is the answer.
 
 #include <asio.hpp>
 
@@ -18,7 +25,7 @@ struct ListenerLimits;
 
 class FrameExchange : public std::enable_shared_from_this<FrameExchange> {
 public:
-    FrameExchange(asio::ip::tcp::socket socket, Listener& listener);
+    FrameExchange(asio::ip::tcp::socket socket, Listener& listener, std::string address);
     ~FrameExchange();
 
     void start();
@@ -27,9 +34,14 @@ public:
 
 private:
     void readHeader();
-    void readXml();
+    // Reads m_message.xml from `from` to its size, then goes on with `next`.
+    void readXml(std::size_t from, void (FrameExchange::*next)());
+    void judgeStart();
+    void readRestOfXml();
     void readAttachment();
+    void discardRest();
     void answer();
+    void send(std::string bytes);
     void armTimer();
     void close();
 
@@ -38,11 +50,13 @@ private:
     asio::steady_timer m_timer;
     Listener& m_listener;
     const ListenerLimits& m_limits;
+    std::string m_address;
     std::array<char, dav::kFrameHeaderSize> m_header{};
     dav::FrameHeader m_frame;
     IncomingMessage m_message;
     std::string m_chunk;
-    std::uint64_t m_attachmentLeft = 0;
+    std::uint64_t m_left = 0;  // bytes of the attachment (or of what is thrown away) still to come
+    std::string m_refusal;
     std::string m_answer;
     bool m_requestStarted = false;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "wire/SpoolFile.h"
 
@@ -20,5 +21,24 @@ struct IncomingMessage {
 
 // Turns a request into the answer's XML bytes. Must not throw.
 using MessageHandler = std::function<std::string(IncomingMessage&)>;
+
+// Whether the rest of a request may be read, judged from its start: asked for requests
+// larger than a request before sign-in may be, or that carry a file, before any more of
+// them is read or stored. Refused requests are read to their end and thrown away, then
+// answered with `refusal`.
+struct Admission {
+    bool admitted = true;
+    std::string refusal;  // the answer's XML bytes when not admitted
+};
+using AdmissionCheck = std::function<Admission(std::string_view xmlStart, const std::string& peer)>;
+
+// Lines for the server's log about connections (refusals, accept trouble).
+using NoteWriter = std::function<void(const std::string&)>;
+
+struct ExchangeHandlers {
+    MessageHandler answer;
+    AdmissionCheck admit;
+    NoteWriter note;
+};
 
 }  // namespace tarnwickd::wire
