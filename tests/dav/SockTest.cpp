@@ -126,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SockBrokenAnswer,
     ::testing::Values(BrokenAnswer{"Nothing", ""}, BrokenAnswer{"NotAFrame", "HTTP/1.1 200 OK\r\n\r\n"},
                       BrokenAnswer{"CutMidFrame", frame("<wps><answer/></wps>").substr(0, 24)},
-                      BrokenAnswer{"NotXml", frame("garbage")}),
+                      BrokenAnswer{"NotXml", frame("garbage")},
+                      // A hostile server's answer: refused by the reader, not a stack overflow.
+                      BrokenAnswer{"NestedTooDeep", frame("<wps>" + [] {
+                                       std::string nested;
+                                       for (int i = 0; i < 300'000; ++i) nested += "<a>";
+                                       return nested;
+                                   }())}),
     [](const ::testing::TestParamInfo<BrokenAnswer>& info) { return std::string(info.param.name); });
 
 TEST(Sock, RefusedConnectionNamesHostAndPort) {

@@ -74,8 +74,8 @@ void RecordsXml::addRow(const sql::RowCells& cells) {
     m_text += "/>";
     ++m_rows;
     if (m_text.size() > m_limits.maxBytes) {
-        throw sql::AnswerTooLarge("結果が " + std::to_string(m_limits.maxBytes / (1024 * 1024)) +
-                                  " MiB を超えるため返せません。条件を絞ってください。");
+        throw sql::AnswerTooLarge("結果が " + std::to_string(m_limits.maxBytes) +
+                                  " バイトを超えるため返せません。条件を絞ってください。");
     }
 }
 
