@@ -33,12 +33,12 @@ std::vector<std::string> registrationBatch(int run) {
         const std::string source = "/work/drawings/" + plan;
         statements.push_back(
             "insert into t_file (OwnerID,ModifyID,ModifyTime,DeleteFlag,PlanID,ZumenNo,OriginalSize,FileWidth,"
-            "FileLength,LayoutItems,InputType,DataSource,WorkFile,FileStatus,FileErrorDetail,Profile) values(1, 1, "
+            "FileLength,LayoutItems,InputType,DataSource,WorkFile,FileStatus,FileErrorDetail,Profile) values(2, 1, "
             "getDate(), 0, '" + plan + "', 'Z-" + std::to_string(j) + "', NULL, 0, 0, '3C4C61796F75744974656D732F3E', 0, '" +
             source + "', NULL, 1, NULL, NULL)");
         statements.push_back(
             "select TOP 1 ObjectID, '" + std::to_string(j) +
-            "' as FileIndexNo from t_file where OwnerID = 1 and ModifyID = 1 and DeleteFlag = 0 and PlanID = '" +
+            "' as FileIndexNo from t_file where OwnerID = 2 and ModifyID = 1 and DeleteFlag = 0 and PlanID = '" +
             plan + "' and OriginalSize IS NULL and FileWidth = 0 and FileLength = 0 and InputType = 0 and "
             "DataSource = '" + source + "' and WorkFile IS NULL and FileStatus = 1  order by ModifyTime DESC ,objectID DESC");
     }

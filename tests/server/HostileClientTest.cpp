@@ -77,6 +77,13 @@ Answer boardRequest(unsigned short port, const std::string& service, const std::
 
 bool stillAnswers(unsigned short port) { return login(port, "admin", "admin").success(); }
 
+// Connections that send nothing.
+std::vector<std::unique_ptr<RawConnection>> idleConnections(unsigned short port, int count) {
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < count; ++i) idle.push_back(std::make_unique<RawConnection>(port));
+    return idle;
+}
+
 class HostileClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("TARNWICK_SOCKET_TIMEOUT", "30", 1); }
@@ -256,8 +263,7 @@ TEST_F(HostileClientTest, NothingOfAnUnsignedRequestIsStoredAndLargeOnesAreNotRe
 TEST_F(HostileClientTest, AtTheConnectionCapTheNextWaitsUntilOneEnds) {
     const auto server = startServer({{"Limits", {{"ReadTimeoutSeconds", "1"}, {"MaxConnections", "3"}}}});
     const auto port = static_cast<unsigned short>(server->port());
-    std::vector<std::unique_ptr<RawConnection>> idle;
-    for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<RawConnection>(port));
+    const auto idle = idleConnections(port, 3);
     // Served once the read timeout has closed an idle one and the listener accepts again.
     EXPECT_TRUE(stillAnswers(port));
 }
@@ -265,8 +271,7 @@ TEST_F(HostileClientTest, AtTheConnectionCapTheNextWaitsUntilOneEnds) {
 TEST_F(HostileClientTest, ConnectionsBeyondThePerAddressCapAreClosed) {
     const auto server = startServer({{"Limits", {{"ReadTimeoutSeconds", "2"}, {"MaxConnectionsPerAddress", "3"}}}});
     const auto port = static_cast<unsigned short>(server->port());
-    std::vector<std::unique_ptr<RawConnection>> idle;
-    for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<RawConnection>(port));
+    auto idle = idleConnections(port, 3);
     RawConnection fourth(port);
     EXPECT_TRUE(fourth.closedByServer());  // a fourth from the same address
     idle.clear();

@@ -88,27 +88,30 @@ void FrameExchange::judgeStart() {
     }
     if (!admission.admitted) {
         m_refusal = std::move(admission.refusal);
+        m_refused = true;
         m_left = (m_frame.xmlLength - m_message.xml.size()) + m_frame.attachmentLength;
         std::string().swap(m_message.xml);
-        return discardRest();
+        return readRest();
     }
     const std::size_t start = m_message.xml.size();
     m_message.xml.resize(m_frame.xmlLength);
-    readXml(start, &FrameExchange::readRestOfXml);
+    readXml(start, &FrameExchange::openAttachment);
 }
 
-void FrameExchange::readRestOfXml() {
+void FrameExchange::openAttachment() {
     m_left = m_frame.attachmentLength;
-    if (m_left == 0) return answer();
-    try {
-        m_message.attachment = std::make_unique<SpoolFile>(m_limits.spoolFolder);
-    } catch (const std::exception&) {
-        return close();
+    if (m_left > 0) {
+        try {
+            m_message.attachment = std::make_unique<SpoolFile>(m_limits.spoolFolder);
+        } catch (const std::exception&) {
+            return close();
+        }
     }
-    readAttachment();
+    readRest();
 }
 
-void FrameExchange::readAttachment() {
+void FrameExchange::readRest() {
+    if (m_left == 0) return finishRest();
     armTimer();
     m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_left, kChunk)));
     asio::async_read(m_socket, asio::buffer(m_chunk),
@@ -116,28 +119,26 @@ void FrameExchange::readAttachment() {
                                                                                std::size_t got) {
                          if (error) return self->close();
                          try {
-                             self->m_message.attachment->append(std::string_view(self->m_chunk.data(), got));
-                             self->m_left -= got;
-                             if (self->m_left > 0) return self->readAttachment();
-                             self->m_message.attachment->finish();
+                             auto& attachment = self->m_message.attachment;
+                             if (attachment) attachment->append(std::string_view(self->m_chunk.data(), got));
                          } catch (const std::exception&) {
                              return self->close();
                          }
-                         self->answer();
+                         self->m_left -= got;
+                         self->readRest();
                      }));
 }
 
-void FrameExchange::discardRest() {
-    if (m_left == 0) return send(std::move(m_refusal));
-    armTimer();
-    m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_left, kChunk)));
-    asio::async_read(m_socket, asio::buffer(m_chunk),
-                     asio::bind_executor(m_strand, [self = shared_from_this()](const std::error_code& error,
-                                                                               std::size_t got) {
-                         if (error) return self->close();
-                         self->m_left -= got;
-                         self->discardRest();
-                     }));
+void FrameExchange::finishRest() {
+    if (m_refused) return send(std::move(m_refusal));
+    if (m_message.attachment) {
+        try {
+            m_message.attachment->finish();
+        } catch (const std::exception&) {
+            return close();
+        }
+    }
+    answer();
 }
 
 void FrameExchange::answer() {

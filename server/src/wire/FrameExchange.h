@@ -37,9 +37,11 @@ private:
     // Reads m_message.xml from `from` to its size, then goes on with `next`.
     void readXml(std::size_t from, void (FrameExchange::*next)());
     void judgeStart();
-    void readRestOfXml();
-    void readAttachment();
-    void discardRest();
+    void openAttachment();
+    // Reads the rest of the frame in chunks: into the spool file when one is open,
+    // otherwise (a refused request) thrown away; then finishRest.
+    void readRest();
+    void finishRest();
     void answer();
     void send(std::string bytes);
     void armTimer();
@@ -57,6 +59,7 @@ private:
     std::string m_chunk;
     std::uint64_t m_left = 0;  // bytes of the attachment (or of what is thrown away) still to come
     std::string m_refusal;
+    bool m_refused = false;
     std::string m_answer;
     bool m_requestStarted = false;
 };

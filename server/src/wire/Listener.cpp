@@ -93,6 +93,8 @@ void Listener::accepted(asio::ip::tcp::socket socket) {
             exchange = std::make_shared<FrameExchange>(std::move(socket), *this, address);
             m_live.emplace(exchange.get(), exchange);
         } else {
+            std::error_code ignored;
+            socket.close(ignored);
             ++m_refusedSinceNote;
             const auto now = std::chrono::steady_clock::now();
             if (now - m_lastRefusalNote >= kRefusalNoteInterval) {
@@ -105,13 +107,8 @@ void Listener::accepted(asio::ip::tcp::socket socket) {
         acceptMore = m_live.size() < m_limits.maxConnections;
         m_accepting = acceptMore;
     }
-    if (exchange) {
-        exchange->start();
-    } else {
-        std::error_code ignored;
-        socket.close(ignored);
-        if (!refusalNote.empty() && m_handlers.note) m_handlers.note(refusalNote);
-    }
+    if (exchange) exchange->start();
+    if (!refusalNote.empty() && m_handlers.note) m_handlers.note(refusalNote);
     if (acceptMore) accept();
 }
 
