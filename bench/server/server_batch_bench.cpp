@@ -65,7 +65,8 @@ void BM_Batch_Tarnwickd(benchmark::State& state) {
         if (answer->getChild("wps/answer")->getChildSize() != 50) state.SkipWithError("batch failed");
     }
 }
-BENCHMARK(BM_Batch_Tarnwickd)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU: the whole process, the server's threads as well as the client's.
+BENCHMARK(BM_Batch_Tarnwickd)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same statements in SQLite's dialect.
 std::vector<std::string> sqliteStatements(int run) {

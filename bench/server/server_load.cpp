@@ -6,6 +6,7 @@
 // --all lists the whole 1,000-row table per exchange instead of one department.
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of this process (the server: the clients are other processes), in seconds.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 struct Options {
     int processes = 4;
@@ -152,6 +161,7 @@ int main(int argc, char** argv) {
     int portPipe[2];
     if (pipe(portPipe) != 0) return 1;
     std::unique_ptr<tarnwickd::Server> server;
+    double serverCpuStart = 0;
     const long long wire = inProcesses(
         options.processes,
         [&] {
@@ -162,11 +172,13 @@ int main(int argc, char** argv) {
             server = std::make_unique<tarnwickd::Server>(tarnwickd::config::DataFolder{root},
                                                          tarnwickd::ServeOptions{"127.0.0.1:0", false});
             server->start();
+            serverCpuStart = processCpuSeconds();
             const unsigned short serverPort = server->port();
             for (int i = 0; i < options.processes; ++i) {
                 if (write(portPipe[1], &serverPort, sizeof serverPort) != sizeof serverPort) std::abort();
             }
         });
+    const double serverCpu = processCpuSeconds() - serverCpuStart;
     server.reset();
     const long long direct = inProcesses(
         options.processes, [&] { return directClient((root / "tarnwick.db").string(), options); }, [] {});
@@ -180,6 +192,8 @@ int main(int argc, char** argv) {
     std::printf("  tarnwickd over loopback: %10.0f exchanges/s  %8.3f ms per exchange\n", wirePerSecond, wireMs);
     std::printf("  SQLite in-process:       %10.0f queries/s    %8.3f ms per query\n", directPerSecond, directMs);
     std::printf("  added by the server:     %8.3f ms per exchange\n", wireMs - directMs);
+    // Less at the mercy of other load on the machine than the wall-clock figures.
+    std::printf("  server CPU time:         %8.1f us per exchange\n", 1e6 * serverCpu / static_cast<double>(wire));
     std::filesystem::remove_all(temp);
     return 0;
 }

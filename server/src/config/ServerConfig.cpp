@@ -90,7 +90,7 @@ ServerConfig loadServerConfig(const std::filesystem::path& file) {
     if (const GfxNode* session = root->getChild("Session")) {
         config.sessionIdle = std::chrono::seconds(readNumber(*session, "IdleSeconds", config.sessionIdle.count(), file));
         config.maxSessionsPerUser = static_cast<std::size_t>(
-            readBounded(*session, "MaxPerUser", static_cast<long long>(config.maxSessionsPerUser), 1, 100'000, file));
+            readBounded(*session, "MaxPerUser", static_cast<long long>(config.maxSessionsPerUser), 1, 10'000'000, file));
         config.maxSessions = static_cast<std::size_t>(
             readBounded(*session, "MaxTotal", static_cast<long long>(config.maxSessions), 1, 10'000'000, file));
     }

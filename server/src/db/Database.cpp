@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "db/RowOwnerTriggers.h"
 #include "db/Schema.h"
 #include "db/ServerClock.h"
 #include "db/SqliteLimits.h"
@@ -28,7 +27,6 @@ void configureConnection(Connection& connection) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     for (const auto& [limit, value] : kSqliteLimits) sqlite3_limit(db, limit, value);
-    registerCallerFunction(connection);
     const int result = sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8, nullptr, getdateFunction,
                                                   nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) throw SqliteError(result, connection.lastError());
@@ -72,7 +70,6 @@ Database::Lease Database::acquire() {
     }
     auto connection = std::make_unique<Connection>(Connection::open(m_path, false));
     configureConnection(*connection);
-    installRowOwnerTriggers(*connection);
     return Lease(*this, std::move(connection));
 }
 

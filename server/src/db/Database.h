@@ -64,8 +64,8 @@ private:
 };
 
 // Applies the server's settings to a fresh connection: WAL, busy wait, the
-// getdate() and tw_caller() functions, no extension loading, defensive mode, and the
-// length limits of SqliteLimits.h.
+// getdate() function, no extension loading, defensive mode, and the limits of
+// SqliteLimits.h.
 void configureConnection(Connection& connection);
 
 }  // namespace tarnwickd::db

@@ -71,11 +71,6 @@ public:
     long long lastInsertRowid() const noexcept;
     std::string lastError() const;
 
-    // The user on whose behalf statements run, when their rows are to be checked
-    // (see RowOwnerTriggers); null otherwise. Kept on the heap so that SQL functions
-    // registered with its address keep it across moves of the connection.
-    std::optional<long long>& actingOwner() noexcept { return *m_actingOwner; }
-
 private:
     struct Closer {
         void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -83,7 +78,6 @@ private:
     explicit Connection(sqlite3* db) : m_db(db) {}
 
     std::unique_ptr<sqlite3, Closer> m_db;
-    std::unique_ptr<std::optional<long long>> m_actingOwner = std::make_unique<std::optional<long long>>();
 };
 
 }  // namespace tarnwickd::db

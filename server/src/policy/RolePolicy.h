@@ -13,7 +13,7 @@
 //
 // Reading is open to every role, except the stored passwords of other users
 // (t_user.LoginKey), which read as NULL. Table rules are checked when a statement is
-// prepared (the authorizer), row ownership while it runs (row-owner triggers).
+// prepared (the authorizer), row ownership while it runs (db::RowOwnerCheck).
 
 #include <span>
 #include <string_view>
@@ -38,7 +38,7 @@ bool generalMayUpdateColumn(std::string_view table, std::string_view column);
 // Whether a general user reads the column's stored values (false: it reads as NULL).
 bool generalMayRead(std::string_view table, std::string_view column);
 
-// The tables whose rows belong to someone, for the row-owner triggers.
+// The tables whose rows belong to someone, for the row-owner check.
 struct OwnedTable {
     std::string_view table;
     std::string_view ownerColumn;  // "OwnerID", or "ObjectID" for t_user

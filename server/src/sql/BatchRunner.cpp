@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "db/Database.h"
-#include "db/RowOwnerTriggers.h"
+#include "db/RowOwnerCheck.h"
 #include "db/Transaction.h"
 #include "sql/Dialect.h"
 #include "sql/QueryDeadline.h"
@@ -28,15 +28,19 @@ std::string position(std::size_t unit, std::size_t statement, std::size_t statem
 
 // Runs one client statement under the guard; rows of a SELECT go to rows.
 std::optional<StatementError> runStatement(db::Connection& connection, const AdaptedStatement& statement,
-                                           const QueryDeadline& deadline, const policy::Caller& caller,
-                                           RowSink& rows) {
+                                           const QueryDeadline& deadline, const db::RowOwnerCheck& owners,
+                                           const policy::Caller& caller, RowSink& rows) {
     StatementGuard guard(connection.raw(), StatementGuard::Mode::ReadWrite, caller);
+    const StatementError foreignRow{
+        BatchFailure::Refused, "SQL文を拒否しました。他のユーザーの行は変更できません（一般ユーザーは自分の行だけ変更できます）。"};
     try {
         std::string_view rest;
         auto prepared = connection.prepare(statement.text, &rest);
         if (!splitStatements(rest).empty()) return StatementError{BatchFailure::Failed, "文が複数あります"};
         if (!prepared) return std::nullopt;  // only a comment
         collectRows(prepared, rows);
+        // A statement can end before the interruption takes; the batch is undone all the same.
+        if (owners.violated()) return foreignRow;
         return std::nullopt;
     } catch (const AnswerTooLarge& error) {
         return StatementError{BatchFailure::TooLarge, error.what()};
@@ -45,10 +49,7 @@ std::optional<StatementError> runStatement(db::Connection& connection, const Ada
             return StatementError{BatchFailure::Refused,
                                   "SQL文を拒否しました。" + guard.denial() + " はこのサーバーでは使用できません。"};
         }
-        if (std::string_view(error.what()).find(db::kRowOwnerViolation) != std::string_view::npos) {
-            return StatementError{BatchFailure::Refused,
-                                  "SQL文を拒否しました。他のユーザーの行は変更できません（一般ユーザーは自分の行だけ変更できます）。"};
-        }
+        if (owners.violated()) return foreignRow;
         if (deadline.expired()) return StatementError{BatchFailure::TimedOut, "SQL文の実行が制限時間を超えました。"};
         return StatementError{BatchFailure::Failed, error.what()};
     }
@@ -87,7 +88,8 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
         db::Transaction transaction(m_database, *connection,
                                     writes ? db::Transaction::Kind::Writing : db::Transaction::Kind::Reading);
         QueryDeadline deadline(connection->raw(), m_queryBudget);
-        const db::ActingOwner owner(*connection, caller.isGeneral() ? std::optional(caller.userObjectId) : std::nullopt);
+        const db::RowOwnerCheck owners(*connection,
+                                       caller.isGeneral() ? std::optional(caller.userObjectId) : std::nullopt);
         for (std::size_t u = 0; u < units.size(); ++u) {
             // A unit needs its own savepoint only when it can be undone alone.
             std::optional<db::Savepoint> savepoint;
@@ -101,7 +103,7 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
                     rows.truncate(rowsBefore);
                     continue;
                 }
-                if (auto error = runStatement(*connection, statement, deadline, caller, rows)) {
+                if (auto error = runStatement(*connection, statement, deadline, owners, caller, rows)) {
                     result.failure = error->failure;
                     result.message = position(u, s, units[u].size()) + ": " + error->message;
                     // A refused statement takes the whole batch with it, whatever the mode.

@@ -11,7 +11,7 @@
 // Steps: adapt every statement to SQLite (refusing what the dialect adapter refuses),
 // take the writer lock when anything writes (waiting at most the database's writer
 // wait), then run the units under the statement guard (role, functions, tables), the
-// row-owner triggers (the caller's rows only, for general users) and the query deadline.
+// row-owner check (the caller's rows only, for general users) and the query deadline.
 // A unit that is undone drops its rows from the sink again; a failed batch leaves the
 // sink to be discarded.
 

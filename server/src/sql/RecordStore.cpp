@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "db/Database.h"
-#include "db/RowOwnerTriggers.h"
+#include "db/RowOwnerCheck.h"
 #include "db/Schema.h"
 #include "db/ServerClock.h"
 #include "db/Transaction.h"
@@ -65,7 +65,7 @@ std::optional<long long> ownerToCheck(const policy::Caller& caller) {
 
 enum class WriteKind { InsertOrDelete, Update };
 
-// A general user may write only what the role policy allows; rows are the triggers' part.
+// A general user may write only what the role policy allows; rows are the row-owner check's part.
 void requireWritable(const db::TableDefinition& table, const policy::Caller& caller, WriteKind kind,
                      const FieldValues& fields = {}) {
     if (!caller.isGeneral()) return;
@@ -174,22 +174,21 @@ void RecordStore::get(const db::TableDefinition& table, long long objectId, cons
 template <typename Bind>
 int RecordStore::write(const std::string& sql, const policy::Caller& caller, Bind&& bind, long long* newObjectId) const {
     auto connection = m_database.acquire();
+    db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
+    const db::RowOwnerCheck owners(*connection, ownerToCheck(caller));
+    auto statement = connection->prepare(sql);
+    bind(statement);
     try {
-        db::Transaction transaction(m_database, *connection, db::Transaction::Kind::Writing);
-        const db::ActingOwner owner(*connection, ownerToCheck(caller));
-        auto statement = connection->prepare(sql);
-        bind(statement);
         statement.step();
-        const int changed = connection->changes();
-        if (newObjectId) *newObjectId = connection->lastInsertRowid();
-        transaction.commit();
-        return changed;
-    } catch (const db::SqliteError& error) {
-        if (std::string_view(error.what()).find(db::kRowOwnerViolation) != std::string_view::npos) {
-            throw RecordError(RecordError::Kind::Refused, "他のユーザーの行は変更できません。");
-        }
-        throw;
+    } catch (const db::SqliteError&) {
+        if (!owners.violated()) throw;
     }
+    // Interrupted, or done before the interruption took: either way undone with the transaction.
+    if (owners.violated()) throw RecordError(RecordError::Kind::Refused, "他のユーザーの行は変更できません。");
+    const int changed = connection->changes();
+    if (newObjectId) *newObjectId = connection->lastInsertRowid();
+    transaction.commit();
+    return changed;
 }
 
 long long RecordStore::add(const db::TableDefinition& table, const FieldValues& fields,

@@ -3,7 +3,7 @@
 // delete records of one table, on the caller's behalf. Filters are the clients' SQL
 // conditions and may only read; every value the server places in a statement itself is
 // bound. A general user's writes are held to policy::RolePolicy (the table and columns
-// here, the rows by the row-owner triggers); stored passwords of other users are left
+// here, the rows by the row-owner check); stored passwords of other users are left
 // out of what a general user lists or gets.
 
 #include <chrono>

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "db/RowOwnerTriggers.h"
 #include "policy/RolePolicy.h"
 
 namespace tarnwickd::sql {
@@ -23,7 +22,7 @@ bool isInternalTable(const char* table) {
 
 // count, max, getdate and like are what the clients use; the rest are of the same kind.
 constexpr std::string_view kAllowedFunctions[] = {
-    "count", "max", "min", "sum", "total", "avg", "coalesce", "ifnull", "like", "getdate", db::kCallerFunction,
+    "count", "max", "min", "sum", "total", "avg", "coalesce", "ifnull", "like", "getdate",
 };
 
 }  // namespace
