@@ -1,7 +1,5 @@
 #include "papersize/PdfPageBoxScanner.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 
 #include "jobcore/CPdfFileSize.h"
@@ -16,18 +14,17 @@ namespace {
 
 constexpr std::size_t kEncryptWindow = 1024;       // searched at the end of the file
 constexpr std::size_t kEmbeddedFilesWindow = 10240;  // searched at its start
-constexpr double kMillimetresPerPoint = 0.35277777777777775;  // 25.4 / 72
 constexpr std::string_view kPdfSignature = "%PDF";
 constexpr std::size_t npos = std::string_view::npos;
 
 struct PageBox {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    PdfBox box;
     std::size_t end = 0;  // position after the fourth number
 };
 
 std::optional<PageBox> ReadPageBox(std::string_view bytes, std::size_t pos) {
     PageBox box;
-    for (double* coordinate : {&box.x1, &box.y1, &box.x2, &box.y2}) {
+    for (double* coordinate : {&box.box.x1, &box.box.y1, &box.box.x2, &box.box.y2}) {
         const std::optional<ReadValue<double>> number = ReadPdfNumber(bytes, pos);
         if (!number) {
             return std::nullopt;
@@ -134,30 +131,6 @@ private:
     std::size_t m_userUnit = npos;
 };
 
-// Whole millimetres, rounded half up; nothing when they do not fit an int.
-std::optional<int> PointsToMillimetres(double points, double unit) {
-    const double millimetres = std::trunc(points * unit * kMillimetresPerPoint + 0.5);
-    if (!(millimetres <= static_cast<double>(std::numeric_limits<int>::max()))) {
-        return std::nullopt;
-    }
-    return static_cast<int>(millimetres);
-}
-
-// A box may name its corners in either order, so the extent is taken whole.
-// A quarter turn (any rotation that is not a multiple of 180) exchanges width
-// and height.
-std::optional<PdfPageSize> PageSizeOf(const PageBox& box, double unit, long long rotation) {
-    const std::optional<int> width = PointsToMillimetres(std::fabs(box.x2 - box.x1), unit);
-    const std::optional<int> height = PointsToMillimetres(std::fabs(box.y2 - box.y1), unit);
-    if (!width || !height) {
-        return std::nullopt;
-    }
-    if (rotation % 180 == 0) {
-        return PdfPageSize{*width, *height};
-    }
-    return PdfPageSize{*height, *width};
-}
-
 bool ValidScanArguments(int mode, int maxPages) {
     return (mode == kScanFirstPage || mode == kScanEveryPage) && maxPages >= 1;
 }
@@ -208,7 +181,7 @@ int ScanPdfPageBoxes(std::string_view bytes, int mode, int maxPages, std::vector
         if (pages.size() >= static_cast<std::size_t>(maxPages)) {
             break;
         }
-        const std::optional<PdfPageSize> size = PageSizeOf(*box, unit, rotation);
+        const std::optional<PdfPageSize> size = PageSizeOf(box->box, unit, rotation);
         if (!size) {
             scan = close + 1;  // absurd numbers give no page rather than a wrong size
             continue;

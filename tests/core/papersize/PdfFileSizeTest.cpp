@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"embedded files after the first 10 KiB are not noticed",
                  OnePagePdf() + Filler(10240) + "/EmbeddedFiles 5 0 R\n", 210, 297, "A4", 1},
         PageCase{"rotate of a later object does not count",
-                 OnePagePdf() + "4 0 obj << /Rotate 90 >>\nendobj\n", 210, 297, "A4", 1}),
+                 OnePagePdf() + "4 0 obj << /Rotate 90 >>\nendobj\n", 210, 297, "A4", 1},
+        // The scanner takes the unit for a number and finds no usable page; the
+        // library behind it reads the page as PDF does, where an exponent is no
+        // number, and so with a unit of 1.
+        PageCase{"huge user unit left to the library", OnePagePdf("0 0 595 842", "/UserUnit 1e300 "), 210, 297, "A4", 1}),
     [](const testing::TestParamInfo<PageCase>& info) { return "case" + std::to_string(info.index); });
 
 struct FailureCase {
@@ -137,7 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"numbers beyond double", OnePagePdf("0 0 1e999 842"), CPdfFileSize::PDF_ERR_NO_PAGE},
         FailureCase{"infinite numbers", OnePagePdf("-inf 0 inf 842"), CPdfFileSize::PDF_ERR_NO_PAGE},
         FailureCase{"not a number", OnePagePdf("0 0 nan 842"), CPdfFileSize::PDF_ERR_NO_PAGE},
-        FailureCase{"huge user unit", OnePagePdf("0 0 595 842", "/UserUnit 1e300 "), CPdfFileSize::PDF_ERR_NO_PAGE},
         FailureCase{"box cut off at the end", "%PDF-1.4 /MediaBox [0 0 5", CPdfFileSize::PDF_ERR_NO_PAGE}),
     [](const testing::TestParamInfo<FailureCase>& info) { return "case" + std::to_string(info.index); });
 
