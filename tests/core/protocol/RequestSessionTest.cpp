@@ -143,10 +143,9 @@ TEST_P(LostConnection, ThrowsShowsAndFlagsAsTheOperationDoes) {
     useProtocolTestHome();
     const int port = tarnwick_test::freeLoopbackPort();
     for (const bool gui : {true, false}) {
-        MessageBoxRecorder boxes;
-        CRequest request;
-        request.connect("127.0.0.1", port);
-        request.putGUImode(gui);
+        ClosedPortSession session(port, gui);
+        CRequest& request = session.request;
+        const MessageBoxRecorder& boxes = session.boxes;
         const SystemLogWatch log;
         try {
             GetParam().call(request);

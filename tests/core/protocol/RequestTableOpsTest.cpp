@@ -103,13 +103,11 @@ TEST_F(ScriptedRequestTest, Delete2ReportsAFailedStepOnceAndReturns) {
 // (the flag, and in GUI mode its box), then as item_delete2's own failure; a
 // later logout then shows nothing more.
 TEST(RequestDelete2, LostConnectionReportsLikeTheListingThenAsItsOwnFailure) {
-    useProtocolTestHome();
     const int port = tarnwick_test::freeLoopbackPort();
     for (const bool gui : {true, false}) {
-        MessageBoxRecorder boxes;
-        CRequest request;
-        request.connect("127.0.0.1", port);
-        request.putGUImode(gui);
+        ClosedPortSession session(port, gui);
+        CRequest& request = session.request;
+        const MessageBoxRecorder& boxes = session.boxes;
         EXPECT_EQ(request.item_delete2("t_file", std::string("HeaderID=1"), 1), -1);
         EXPECT_EQ(request.getCommunicationFailure(), 1);
         const std::vector<std::string> expected =
