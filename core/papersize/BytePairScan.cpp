@@ -46,7 +46,10 @@ std::size_t FindPairPortable(const unsigned char* text, std::size_t from, std::s
     std::array<Lanes16, kPairs> first{};
     std::array<Lanes16, kPairs> second{};
     for (std::size_t k = 0; k < kPairs; ++k) {
+        // Adding a byte to a vector sets every lane (cppcheck does not know vector types).
+        // cppcheck-suppress constStatement
         first[k] = Lanes16{} + pairs.first[k];
+        // cppcheck-suppress constStatement
         second[k] = Lanes16{} + pairs.second[k];
     }
     std::size_t i = from;

@@ -60,7 +60,7 @@ void createBuiltInFile(const fs::path& path) {
 // the name it now has.
 fs::path moveAside(const fs::path& path) {
     for (int number = 0; number < kMaxAsideCopies; ++number) {
-        const fs::path aside = jobcore_support::formatPrintf("%s.%03d", path.c_str(), number);
+        fs::path aside = jobcore_support::formatPrintf("%s.%03d", path.c_str(), number);
         if (pathIsTaken(aside)) continue;
         std::error_code ec;
         fs::rename(path, aside, ec);
