@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "jobcore/DIzizSystemLogStream.h"
-#include "papersize/PdfLibraryReader.h"
+#include "papersize/PdfPagesLoader.h"
 #include "papersize/PdfPageBoxScanner.h"
 
 namespace {
@@ -30,7 +30,7 @@ int MeasureFirstPage(const std::string& path, papersize::PdfPageSize& page) {
     DIZIZ_SYSLOG(EL_DEBUG) << kCheckFileSize << "：" << "ページ境界が見つからないため、PDFライブラリで読み取ります ファイル名["
                            << path << "]";
     std::string problem;
-    const int read = papersize::ReadFirstPageWithLibrary(path, page, problem);
+    const int read = papersize::ReadFirstPageThroughModule(path, page, problem);
     if (!problem.empty()) {
         DIZIZ_SYSLOG(EL_ERROR) << kCheckFileSize << "：" << "PDFライブラリで読み取れません ファイル名[" << path
                                << "] " << problem;
