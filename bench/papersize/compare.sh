@@ -11,7 +11,11 @@
 # and removed afterwards. Times are CPU time (user + system) of each process,
 # median of TARNWICK_BENCH_RUNS (21) runs taken in alternating pairs, so that
 # other work on the machine moves them little; the ratio is the median of the
-# pairs' ratios.
+# pairs' ratios. The generated files are dropped from the page cache and read
+# back once, so that they sit there as files read from disk do (how a file came
+# into the cache changes how many page faults mapping it takes: a file just
+# written can take six times as many). TARNWICK_BENCH_BASELINE may name another
+# tarnwick-papersize (an older build) to time on the same PDFs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -37,7 +41,14 @@ for mb in $sizes; do
   largest=$(( mb > largest ? mb : largest ))
 done
 "$build/bin/papersize-bench-inputs" "$inputs/tiff" 1 "$tiff_count" >/dev/null
+python3 -c 'import os,sys
+for name in sys.argv[1:]:
+    fd = os.open(name, os.O_RDONLY)
+    os.fsync(fd)
+    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    os.close(fd)' "$inputs"/*/*.pdf
 cat "$inputs"/*/*.pdf "$inputs"/tiff/tiffs/*.tif > /dev/null  # measure from the page cache
+baseline="${TARNWICK_BENCH_BASELINE:-}"
 
 # JSON of paired runs: cpu_a, cpu_b, ratio
 paired() {
@@ -58,8 +69,8 @@ peak_heap() {
   python3 -c 'import re,sys; print(max(int(v) for v in re.findall(r"mem_heap_B=(\d+)", open(sys.argv[1]).read())))' "$out"
 }
 
-echo "| PDF, page box | tarnwick-papersize | pdfinfo | ratio (target) | memchr sweep | ratio to it | peak RSS | pdfinfo RSS |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| PDF, page box | tarnwick-papersize | pdfinfo | ratio (target) | memchr sweep | ratio to it | peak RSS | pdfinfo RSS |${baseline:+ baseline | its ratio | its RSS |}"
+echo "|---|---|---|---|---|---|---|---|${baseline:+---|---|---|}"
 for mb in $sizes; do
   for place in end start; do
     file="$inputs/$mb/box-near-$place.pdf"
@@ -69,7 +80,11 @@ for mb in $sizes; do
     vs_floor="$(paired "$measure" "$file" -- "$floor" "$file")"
     echo "| ${mb} MB, near the $place | $(field "$vs_pdfinfo" cpu_a .1f 1000) ms | $(field "$vs_pdfinfo" cpu_b .1f 1000) ms" \
          "| $(field "$vs_pdfinfo" ratio .2f) ($target) | $(field "$vs_floor" cpu_b .1f 1000) ms | $(field "$vs_floor" ratio .2f)" \
-         "| $(( $(peak_rss "$measure" "$file") / 1024 )) MiB | $(( $(peak_rss pdfinfo "$file") / 1024 )) MiB |"
+         "| $(( $(peak_rss "$measure" "$file") / 1024 )) MiB | $(( $(peak_rss pdfinfo "$file") / 1024 )) MiB |" \
+         "$(if [ -n "$baseline" ]; then
+              old="$(paired "$baseline" "$file" -- pdfinfo "$file")"
+              echo "$(field "$old" cpu_a .1f 1000) ms | $(field "$old" ratio .2f) | $(( $(peak_rss "$baseline" "$file") / 1024 )) MiB |"
+            fi)"
   done
 done
 touch_only="$(paired "$floor" --touch "$inputs/$largest/box-near-end.pdf" -- "$measure" "$inputs/$largest/box-near-end.pdf")"
