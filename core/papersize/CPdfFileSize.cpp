@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "jobcore/DIzizSystemLogStream.h"
-#include "papersize/PdfPagesLoader.h"
 #include "papersize/PdfPageBoxScanner.h"
+#include "papersize/PdfPagesLoader.h"
 
 namespace {
 
