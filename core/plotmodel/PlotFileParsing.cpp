@@ -31,6 +31,14 @@ bool IsElementNamed(const GfxNode& node, std::string_view name) {
     return node.getType() == GfxNode::kElement && node.getName() == name;
 }
 
+// The message for the first required part the document lacks; null when it has all.
+const char* FrameFault(const GfxNode& document) {
+    if (document.getChild("Plot") == nullptr) return msg::kNoPlot;
+    if (document.getChild("Plot/PlotControl") == nullptr) return msg::kNoPlotControl;
+    if (document.getChild("Plot/DrawingList") == nullptr) return msg::kNoDrawingList;
+    return nullptr;
+}
+
 }  // namespace
 
 int CGfxNodeExForPlotFile::ParseCommandXmlFile(const std::string& path) {
@@ -46,28 +54,16 @@ int CGfxNodeExForPlotFile::ParseCommandXmlFile(const std::string& path) {
         ResetState_();
         return 0;
     }
-
-    if (getChild("Plot") == nullptr) {
-        report.Log(plotmodel::kLevelError, "%s", msg::kNoPlot);
-        return 0;
-    }
     FindHandles_();
-    if (m_plotControl == nullptr) {
-        report.Log(plotmodel::kLevelError, "%s", msg::kNoPlotControl);
-        return 0;
-    }
-    if (m_drawingList == nullptr) {
-        report.Log(plotmodel::kLevelError, "%s", msg::kNoDrawingList);
+    if (const char* fault = FrameFault(*this)) {
+        report.Log(plotmodel::kLevelError, "%s", fault);
+        ResetState_();
         return 0;
     }
     for (int i = 0; i < m_drawingList->getChildSize(); ++i) {
-        GfxNode* drawing = m_drawingList->getChild(i);
-        if (drawing == nullptr) {
-            report.Log(plotmodel::kLevelError, "%s", msg::kBadDrawingList);
-            return 0;
-        }
-        GfxNode* layoutItems = drawing->getChild("LayoutItems");
+        GfxNode* layoutItems = m_drawingList->getChild(i)->getChild("LayoutItems");
         if (layoutItems != nullptr && CheckLayoutItems_(*layoutItems) == 0) {
+            ResetState_();
             return 0;
         }
     }
