@@ -81,7 +81,8 @@ const GfxNode* FindCatalogueEntry_(const std::vector<const GfxNode*>& entries, c
     const GfxNode* samePrinter = nullptr;
     const GfxNode* sameGroup = nullptr;
     for (const GfxNode* entry : entries) {
-        if (!SameNumber(*entry, "PrinterID", printerKey)) continue;
+        // A deleted entry is a choice the printer no longer offers.
+        if (!SameNumber(*entry, "PrinterID", printerKey) || AttrToInt(*entry, "DeleteFlag") != 0) continue;
         if (samePrinter == nullptr) samePrinter = entry;
         if (entry->getAttrOr("AfterProcGroupName") != group) continue;
         if (sameGroup == nullptr) sameGroup = entry;

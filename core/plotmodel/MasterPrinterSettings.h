@@ -43,7 +43,7 @@ struct PrinterSettings {
     std::array<bool, kFunctionTypeCount> offered{};  // by function type, in the order above
 };
 
-// The catalogue entry a choice row refers to: of the entries listed for its
+// The catalogue entry a choice row refers to: of the undeleted entries listed for its
 // Printer_afterProcID, the one of the same printer with the row's group and direction,
 // else of the same printer and group, else of the same printer; null when none.
 const GfxNode* FindCatalogueEntry_(const std::vector<const GfxNode*>& entries, const std::string& printerKey,
