@@ -129,7 +129,9 @@ TEST_F(MasterData, BothPrintersCarryTheirFinishingAndOnlyWhatTheyOffer) {
     };
     const std::vector<std::string> offered{"ステープル", "パンチ", "Z折り"};
     EXPECT_EQ(functionTypes(Department(run, 0), 1), offered);
-    EXPECT_EQ(functionTypes(Department(run, 0), 2), std::vector<std::string>{});  // no second printer
+    // Finishing is held per printer: 設計部 has no second printer.
+    EXPECT_EQ(Department(run, 0).getChild("PrinterFunction", "PrinterNo", "2"), nullptr);
+    EXPECT_EQ(Department(run, 0).getChild("PrinterFunction2", "PrinterNo", "2"), nullptr);
     EXPECT_EQ(functionTypes(Department(run, 1), 2), offered);
 
     const auto function = [](const CGfxNodeExForOutputControl& control, int printerNo) {
