@@ -92,13 +92,14 @@ int main(int argc, char** argv) {
     const int mostDrawings = *std::max_element(options.drawings.begin(), options.drawings.end());
     plotmodel_bench::MakeDrawings(home / "drawings", mostDrawings);
 
-    std::printf("| drawings | departments | cells | conversion (median of %d) | per drawing | per cell | "
-                "exchanges | same item_lists | ratio (median per run) |\n|---|---|---|---|---|---|---|---|---|\n",
-                options.runs);
+    std::printf(
+        "| drawings | departments | cells | conversion (median of %d) | per drawing | per cell | "
+        "exchanges | same item_lists | ratio (median per run) |\n|---|---|---|---|---|---|---|---|---|\n",
+        options.runs);
     for (int departments : options.departments) {
         for (int drawings : options.drawings) {
-            const std::string path = (home / ("plan-" + std::to_string(drawings) + "x" +
-                                              std::to_string(departments) + ".xml")).string();
+            const std::string path =
+                (home / ("plan-" + std::to_string(drawings) + "x" + std::to_string(departments) + ".xml")).string();
             std::ofstream(path) << plotmodel_bench::PlotFile(home / "drawings", drawings, departments);
 
             plotmodel_bench::CountingProxy proxy(server.port());

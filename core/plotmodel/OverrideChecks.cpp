@@ -44,8 +44,8 @@ public:
     Verdict(const GfxNode& element, const PlotFileReport& report)
         : m_element(element), m_report(report), m_tag(Angled(element.getName())) {}
 
-    bool Passed() const { return m_passed; }
-    const std::string& Tag() const { return m_tag; }
+    [[nodiscard]] bool Passed() const { return m_passed; }
+    [[nodiscard]] const std::string& Tag() const { return m_tag; }
 
     template <typename... Args>
     void Fail(const char* format, Args... args) {
@@ -202,7 +202,8 @@ bool CheckStampInformationOverride(const GfxNode& element, const PlotFileReport&
 
 bool CheckPaperSizeOverride(const GfxNode& element, const PlotFileReport& report) {
     bool passed = true;
-    for (int i = 0; i < element.getChildSize(); ++i) passed = CheckPaperSizeChild(*element.getChild(i), report) && passed;
+    for (int i = 0; i < element.getChildSize(); ++i)
+        passed = CheckPaperSizeChild(*element.getChild(i), report) && passed;
     return passed;
 }
 

@@ -36,8 +36,7 @@ TEST_P(ExamplePlots, ConvertWithEveryDrawingAndDepartment) {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const WorkingFolder here(s_folder->path());
     const std::string xml = tarnwick_test::readFile(examples / GetParam());
-    const plotfile_test::PlotRun run =
-        Convert(xml, [](CGfxNodeExForPlotFile& model) { model.SetUserName("user1"); });
+    const plotfile_test::PlotRun run = Convert(xml, [](CGfxNodeExForPlotFile& model) { model.SetUserName("user1"); });
     ASSERT_EQ(run.converted, 1) << run.log;
     EXPECT_EQ(run.worstLevel, 0) << run.log;
     int named = 0;

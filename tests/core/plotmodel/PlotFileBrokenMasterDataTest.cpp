@@ -27,15 +27,20 @@ protected:
         // printer has no key.
         plotfile_test::RunSql(*s_admin, "delete from m_printer_afterProc where AfterProcID = 101");
         plotfile_test::RunSql(*s_admin, "delete from t_printer where PrinterID = 'PLOTTER-B'");
-        plotfile_test::RunSql(*s_admin, "insert into m_group_printer (GroupID, PrinterID, PrintOrder, DeleteFlag) values (" +
-                                            quality + ", NULL, 2, 0)");
+        plotfile_test::RunSql(
+            *s_admin, "insert into m_group_printer (GroupID, PrinterID, PrintOrder, DeleteFlag) values (" + quality +
+                          ", NULL, 2, 0)");
         // A pattern whose second department is gone, and one whose only department is.
-        plotfile_test::RunSql(*s_admin, "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
-                                        "values ('一部配布', '2', " + quality + ", 1, 0, 1)");
-        plotfile_test::RunSql(*s_admin, "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
-                                        "values ('一部配布', '2', 99999, 1, 0, 1)");
-        plotfile_test::RunSql(*s_admin, "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
-                                        "values ('廃止配布', '3', 99998, 1, 0, 1)");
+        plotfile_test::RunSql(*s_admin,
+                              "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
+                              "values ('一部配布', '2', " +
+                                  quality + ", 1, 0, 1)");
+        plotfile_test::RunSql(*s_admin,
+                              "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
+                              "values ('一部配布', '2', 99999, 1, 0, 1)");
+        plotfile_test::RunSql(*s_admin,
+                              "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
+                              "values ('廃止配布', '3', 99998, 1, 0, 1)");
     }
     static void TearDownTestSuite() {
         s_admin.reset();
@@ -50,8 +55,8 @@ protected:
     }
 
     static PlotRun Run(const std::string& control, const std::string& rest) {
-        return plotfile_test::RunPlot(*s_folder, PlotXml(control, Drawing(*s_folder / "a.tif", "1"), rest), s_admin.get(),
-                                      [](CGfxNodeExForPlotFile& model) { model.SetUserName("admin"); });
+        return plotfile_test::RunPlot(*s_folder, PlotXml(control, Drawing(*s_folder / "a.tif", "1"), rest),
+                                      s_admin.get(), [](CGfxNodeExForPlotFile& model) { model.SetUserName("admin"); });
     }
 
     static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
@@ -73,7 +78,8 @@ TEST_F(BrokenMasterData, UnreadablePrinterSettingsAreReportedAndLeftOut) {
 
     const auto& original = *run.model->GetOriginalDepartment();
     PRINTER_FUNCTION_INFORMATION design;
-    ASSERT_EQ(dynamic_cast<const CGfxNodeExForOutputControl&>(*original.getChild(0)).GetPrinterFunctionInfo(1, design), 1);
+    ASSERT_EQ(dynamic_cast<const CGfxNodeExForOutputControl&>(*original.getChild(0)).GetPrinterFunctionInfo(1, design),
+              1);
     EXPECT_EQ(design.functions[0].check, 0);
     // The removed printer keeps its key, so that the printer check stops the job.
     EXPECT_FALSE(original.getChild(1)->getAttrOr("Printer02ID").empty());
@@ -84,7 +90,8 @@ TEST_F(BrokenMasterData, UnreadablePrinterSettingsAreReportedAndLeftOut) {
 TEST_F(BrokenMasterData, APatternDepartmentThatIsGoneIsLeftOut) {
     const PlotRun partly = Run("<DistributionPattern>一部配布</DistributionPattern>", "");
     ASSERT_EQ(partly.converted, 1) << partly.log;
-    EXPECT_TRUE(partly.LoggedAt(2, "配布パターン 一部配布 の部署 (ObjectID=99999) は存在しないか削除されています。")) << partly.log;
+    EXPECT_TRUE(partly.LoggedAt(2, "配布パターン 一部配布 の部署 (ObjectID=99999) は存在しないか削除されています。"))
+        << partly.log;
     ASSERT_EQ(partly.model->GetOriginalDepartment()->getChildSize(), 1);
     EXPECT_EQ(partly.model->GetOriginalDepartment()->getChild(0)->getAttrOr("Name"), "品質保証部");
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/papersize/DrawingFixtures.h"
 #include "PlotFileServerFixture.h"
+#include "core/papersize/DrawingFixtures.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ protected:
         return text;
     }
 
-    static PlotRun Run(const std::string& drawings,
-                       const std::function<void(CGfxNodeExForPlotFile&)>& configure = {}) {
+    static PlotRun Run(const std::string& drawings, const std::function<void(CGfxNodeExForPlotFile&)>& configure = {}) {
         return Convert(PlotXml("", drawings, Departments({"設計部"})), configure);
     }
 
@@ -55,8 +54,9 @@ class DrawingChecks : public Drawings, public ::testing::WithParamInterface<Draw
 
 TEST_P(DrawingChecks, KeepOrDropOneDrawing) {
     const DrawingCase& c = GetParam();
-    const PlotRun run = Run(Drawing(Existing("one.tif"), "1") + InFolder(c.drawing) + Drawing(Existing("three.pdf"), "3"),
-                            [](CGfxNodeExForPlotFile& model) { model.SetDataFormName("show"); });
+    const PlotRun run =
+        Run(Drawing(Existing("one.tif"), "1") + InFolder(c.drawing) + Drawing(Existing("three.pdf"), "3"),
+            [](CGfxNodeExForPlotFile& model) { model.SetDataFormName("show"); });
     ASSERT_EQ(run.converted, 1) << run.log;
     const bool dropped = !c.message.empty();
     const std::vector<std::string> kept =
@@ -83,17 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "タグ <Drawing> : <Filename> : ファイル名 \"{folder}/two.dxf\" の拡張子は出図の対象外です。"},
         DrawingCase{"NoFileName", "<Drawing><SerialNo>2</SerialNo></Drawing>",
                     "タグ <Drawing> : <Filename> がありません。このタグは必須項目です。"},
-        DrawingCase{"EmptyFileName", Drawing("", "2"), "タグ <Drawing> : <Filename> : ファイル名が設定されていません。"},
+        DrawingCase{"EmptyFileName", Drawing("", "2"),
+                    "タグ <Drawing> : <Filename> : ファイル名が設定されていません。"},
         DrawingCase{"QuillonFile", Drawing("two.tif", "2", kQuillonIds), ""},
-        DrawingCase{"QuillonLowerCaseTrue",
-                    Drawing("two.tif", "2", " IsQuillon=\"true\" DeploymentId=\"D\" EntryId=\"E\" FolderId=\"F\""),
-                    "タグ <Drawing> : <Filename>  : ファイル名 \"two.tif\" 属性 IsQuillon に TRUE 以外が設定されています。"},
-        DrawingCase{"QuillonWithoutFolder", Drawing("two.tif", "2", " IsQuillon=\"TRUE\" DeploymentId=\"D\" EntryId=\"E\""),
+        DrawingCase{
+            "QuillonLowerCaseTrue",
+            Drawing("two.tif", "2", " IsQuillon=\"true\" DeploymentId=\"D\" EntryId=\"E\" FolderId=\"F\""),
+            "タグ <Drawing> : <Filename>  : ファイル名 \"two.tif\" 属性 IsQuillon に TRUE 以外が設定されています。"},
+        DrawingCase{"QuillonWithoutFolder",
+                    Drawing("two.tif", "2", " IsQuillon=\"TRUE\" DeploymentId=\"D\" EntryId=\"E\""),
                     "タグ <Drawing> : <Filename>  ファイル名 \"two.tif\" : QUILLON 上のファイル印刷に必要な属性 "
                     "DeploymentId,EntryId,FolderId がそろっていません。"},
-        DrawingCase{"QuillonShownByPortraitType", Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"PDF\""),
-                    ""},
-        DrawingCase{"QuillonRefusedPortraitType", Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"dxf\""),
+        DrawingCase{"QuillonShownByPortraitType",
+                    Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"PDF\""), ""},
+        DrawingCase{"QuillonRefusedPortraitType",
+                    Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"dxf\""),
                     "タグ <Drawing> : <Filename> : ファイル名 \"two.dxf\" の拡張子は出図の対象外です。"},
         DrawingCase{"QuillonIdsWithoutFlag", Drawing("{folder}/two.tif", "2", " EntryId=\"E\""),
                     "IsQuillon 属性が未定義な状態で、QUILLON 上のファイルの情報が定義されています。"},
