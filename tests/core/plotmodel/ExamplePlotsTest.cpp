@@ -32,7 +32,7 @@ class ExamplePlots : public plotfile_test::DemoServerSuite, public ::testing::Wi
 
 TEST_P(ExamplePlots, ConvertWithEveryDrawingAndDepartment) {
     const std::filesystem::path examples = TARNWICK_EXAMPLE_PLOTS;
-    std::filesystem::copy(examples / "drawings", *s_folder / "drawings",
+    std::filesystem::copy(examples / "drawings", s_folder->file("drawings"),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const WorkingFolder here(s_folder->path());
     const std::string xml = tarnwick_test::readFile(examples / GetParam());

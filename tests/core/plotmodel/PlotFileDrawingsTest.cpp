@@ -22,7 +22,7 @@ protected:
     static void SetUpTestSuite() {
         DemoServerSuite::SetUpTestSuite();
         for (const char* name : {"one.tif", "two.TIFF", "two.tif", "two.dxf", "three.pdf"}) Existing(name);
-        std::filesystem::create_directory(*s_folder / "sub.tif");
+        std::filesystem::create_directory(s_folder->file("sub.tif"));
     }
 
     static std::string InFolder(std::string text) {
@@ -167,11 +167,11 @@ TEST_F(Drawings, AllDroppedLeavesAnEmptyMatrix) {
 
 TEST_F(Drawings, AHandOverRunMeasuresItsDrawings) {
     // A3 landscape at 100 dpi, and an A4 portrait PDF.
-    papersize_test::WriteTiff(*s_folder / "a3.tif", {{1654, 1169, 100.0F, 100.0F, 2}});
-    papersize_test::WriteBytes(*s_folder / "a4.pdf", papersize_test::OnePagePdf("0 0 595 842"));
-    papersize_test::WriteBytes(*s_folder / "broken.pdf", "%PDF-1.4 nothing else");
-    const std::string drawings = Drawing(*s_folder / "a3.tif", "1") + Drawing(*s_folder / "a4.pdf", "2") +
-                                 Drawing(*s_folder / "broken.pdf", "3") +
+    papersize_test::WriteTiff(s_folder->file("a3.tif"), {{1654, 1169, 100.0F, 100.0F, 2}});
+    papersize_test::WriteBytes(s_folder->file("a4.pdf"), papersize_test::OnePagePdf("0 0 595 842"));
+    papersize_test::WriteBytes(s_folder->file("broken.pdf"), "%PDF-1.4 nothing else");
+    const std::string drawings = Drawing(s_folder->file("a3.tif"), "1") + Drawing(s_folder->file("a4.pdf"), "2") +
+                                 Drawing(s_folder->file("broken.pdf"), "3") +
                                  Drawing("remote.tif", "4", std::string(kQuillonIds) + " PortraitType=\"tiff\"");
     const auto measure = [](CGfxNodeExForPlotFile& model) {
         model.SetExecuteNUXFlag(true);
@@ -206,9 +206,9 @@ TEST_F(Drawings, AHandOverRunMeasuresItsDrawings) {
 }
 
 TEST_F(Drawings, AConvertTableNamesThePdfExtensions) {
-    papersize_test::WriteBytes(*s_folder / "a4.ai", papersize_test::OnePagePdf("0 0 595 842"));
+    papersize_test::WriteBytes(s_folder->file("a4.ai"), papersize_test::OnePagePdf("0 0 595 842"));
     const auto run = [&](std::vector<ConvertFileExts> table) {
-        return Run(Drawing(*s_folder / "a4.ai", "1"), [&](CGfxNodeExForPlotFile& model) {
+        return Run(Drawing(s_folder->file("a4.ai"), "1"), [&](CGfxNodeExForPlotFile& model) {
             model.SetCheckExtArray("ai");
             model.SetConvertFileExts(table);
             model.SetExecuteNUXFlag(true);

@@ -280,16 +280,13 @@ namespace {
 class MasterDataReadings : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tarnwick_test::useTemporaryClientHome();
-        s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_admin = plotfile_test::SignIn(*s_server, "admin", "admin");
-        s_folder = std::make_unique<plotfile_test::TemporaryFolder>();
-        tarnwick_test::writeFile(*s_folder / "a.tif", "drawing");
-        const std::string group = Key("group", "GroupID='品質保証部'");
-        const std::string printer = Key("printer", "PrinterID='PLOTTER-B'");
+        s_own = std::make_unique<plotfile_test::OwnDemoServer>();
+        CRequest& admin = *s_own->admin;
+        const std::string group = s_own->Key("group", "GroupID='品質保証部'");
+        const std::string printer = s_own->Key("printer", "PrinterID='PLOTTER-B'");
         const auto option = [&](const std::string& kind, const std::string& size, int direct,
                                 const std::string& value) {
-            plotfile_test::RunSql(*s_admin,
+            plotfile_test::RunSql(admin,
                                   "insert into m_print_sizeOption_group (GroupID, GroupName, PaperSize, "
                                   "PrintDirect, SizeValue, DeleteFlag) values (" +
                                       group + ", '" + kind + "', '" + size + "', " + std::to_string(direct) + ", '" +
@@ -300,7 +297,7 @@ protected:
         option("STAMP", "A0", 2, "STAMP1");
         option("SCALE_PAPER", "A5", 0, "A3");
         const auto catalogue = [&](const std::string& kind, int id, int direct) {
-            plotfile_test::RunSql(*s_admin,
+            plotfile_test::RunSql(admin,
                                   "insert into m_printer_afterProc (PrinterID, AfterProcID, AfterProcGroupName, "
                                   "PrintDirect, AfterProcName, DeleteFlag) values (" +
                                       printer + ", " + std::to_string(id) + ", '" + kind + "', " +
@@ -310,7 +307,7 @@ protected:
         catalogue("INTENSIVE", 801, 1);
         catalogue("INTENSIVE", 801, 2);
         const auto choice = [&](const std::string& kind, int id, int direct) {
-            plotfile_test::RunSql(*s_admin,
+            plotfile_test::RunSql(admin,
                                   "insert into m_printer_afterProc_group (GroupID, PrinterID, "
                                   "Printer_afterProcID, AfterProcGroupName, PrintDirect, DeleteFlag) values (" +
                                       group + ", " + printer + ", " + std::to_string(id) + ", '" + kind + "', " +
@@ -321,26 +318,13 @@ protected:
         // AfterProcID 0 ("follow the driver") exists for every group of both printers.
         choice("STAPLE", 0, 1);
     }
-    static void TearDownTestSuite() {
-        s_admin.reset();
-        s_server.reset();
-        s_folder.reset();
-    }
+    static void TearDownTestSuite() { s_own.reset(); }
 
-    static std::string Key(const std::string& table, const std::string& condition) {
-        const auto answer = s_admin->item_list(table, condition);
-        const GfxNode* record = answer ? answer->getChild("wps/answer/record") : nullptr;
-        return record != nullptr ? record->getAttrOr("ObjectID") : std::string("0");
-    }
-
-    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
-    static inline std::unique_ptr<CRequest> s_admin;
-    static inline std::unique_ptr<plotfile_test::TemporaryFolder> s_folder;
+    static inline std::unique_ptr<plotfile_test::OwnDemoServer> s_own;
 };
 
 TEST_F(MasterDataReadings, OptionsAndFinishingReadTheWayTheyAreWritten) {
-    const PlotRun run = plotfile_test::RunPlot(
-        *s_folder, PlotXml("", Drawing(*s_folder / "a.tif", "1"), Departments({"品質保証部"})), s_admin.get());
+    const PlotRun run = s_own->Run("", Departments({"品質保証部"}));
     ASSERT_EQ(run.converted, 1) << run.log;
     EXPECT_EQ(run.worstLevel, 0) << run.log;
     const auto& control =

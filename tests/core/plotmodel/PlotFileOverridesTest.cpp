@@ -360,18 +360,10 @@ TEST_F(Overrides, OverridesForWhatTheMatrixLacksAreReportedAndLeftOut) {
 class DepartmentAttributes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tarnwick_test::useTemporaryClientHome();
-        s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_admin = plotfile_test::SignIn(*s_server, "admin", "admin");
-        plotfile_test::RunSql(*s_admin, "update t_group set HaihuFile = 'SOUHU1' where GroupID = '製造部'");
-        s_folder = std::make_unique<plotfile_test::TemporaryFolder>();
-        tarnwick_test::writeFile(*s_folder / "a.tif", "drawing");
+        s_own = std::make_unique<plotfile_test::OwnDemoServer>();
+        plotfile_test::RunSql(*s_own->admin, "update t_group set HaihuFile = 'SOUHU1' where GroupID = '製造部'");
     }
-    static void TearDownTestSuite() {
-        s_admin.reset();
-        s_server.reset();
-        s_folder.reset();
-    }
+    static void TearDownTestSuite() { s_own.reset(); }
 
     static const GfxNode& Column(const PlotRun& run) {
         return *run.model->GetDistributionList()->getChild("DepartmentCode", "DeptName", "製造部");
@@ -381,13 +373,10 @@ protected:
         const std::string list = attributes.empty() ? ""
                                                     : "<DistributionList><DepartmentCode DeptName=\"製造部\"" +
                                                           attributes + "/></DistributionList>";
-        return plotfile_test::RunPlot(
-            *s_folder, PlotXml("", Drawing(*s_folder / "a.tif", "1"), Departments({"製造部"}) + list), s_admin.get());
+        return s_own->Run("", Departments({"製造部"}) + list);
     }
 
-    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
-    static inline std::unique_ptr<CRequest> s_admin;
-    static inline std::unique_ptr<plotfile_test::TemporaryFolder> s_folder;
+    static inline std::unique_ptr<plotfile_test::OwnDemoServer> s_own;
 };
 
 TEST_F(DepartmentAttributes, TheCoverSheetIsKeptChangedOrDropped) {

@@ -58,8 +58,8 @@ protected:
 };
 
 TEST_F(QuillonServer, AnAdministratorSeesThePatternsOwner) {
-    const std::string drawing = Drawing(m_folder / "a.tif", "1");
-    tarnwick_test::writeFile(m_folder / "a.tif", "drawing");
+    const std::string drawing = Drawing(m_folder.file("a.tif"), "1");
+    tarnwick_test::writeFile(m_folder.file("a.tif"), "drawing");
     const PlotRun run = Convert(
         PlotXml("<DistributionPattern>共有図</DistributionPattern>", drawing),
         {Success(kQuillonMode),
