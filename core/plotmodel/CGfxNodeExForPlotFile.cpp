@@ -61,6 +61,7 @@ void CGfxNodeExForPlotFile::CopyStateFrom_(const CGfxNodeExForPlotFile& other) {
     m_haveQuillonData = other.m_haveQuillonData;
     m_paperSizeSetting = other.m_paperSizeSetting;
     m_dataFormName = other.m_dataFormName;
+    m_matrixCellLimit = other.m_matrixCellLimit;
 }
 
 std::unique_ptr<GfxNode> CGfxNodeExForPlotFile::makeEmpty(int type, std::string name) const {

@@ -29,6 +29,11 @@ inline constexpr const char* kConvertEnd = "出図ファイル→出図マトリ
 // Converting without a server session; the system has no text of its own for it.
 inline constexpr const char* kNoServer = "サーバーへの接続情報がないため、出図ファイルを変換できません。";
 
+// A matrix too large to hold; the system has no text of its own for it.
+inline constexpr const char* kMatrixTooLarge =
+    "出図マトリクスが大きすぎます。図面 %ld × 部署 %ld = %ld セルで、上限の %ld セルを超えています。"
+    "出図ファイルを分けてください。";
+
 // ---- plot control ----
 inline constexpr const char* kPlotControlForbidden =
     "<%s> タグ: \"%s\" には、禁則文字が含まれています。この出図ファイルは不正です。";

@@ -224,3 +224,22 @@ TEST_F(Drawings, AConvertTableNamesThePdfExtensions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawings, AMatrixBeyondTheCellLimitIsRefusedBeforeItIsBuilt) {
+    std::string drawings;
+    for (const char* serialNo : {"1", "2", "3"}) drawings += Drawing(Existing("one.tif"), serialNo);
+    const auto limited = [](long cells) {
+        return [cells](CGfxNodeExForPlotFile& model) { model.SetMatrixCellLimit(cells); };
+    };
+    const std::string xml = PlotXml("", drawings, Departments({"設計部", "製造部"}));
+    const PlotRun refused = Convert(xml, limited(5));
+    EXPECT_EQ(refused.converted, 0);
+    EXPECT_TRUE(refused.LoggedAt(1, "図面 3 × 部署 2 = 6 セルで、上限の 5 セルを超えています。")) << refused.log;
+    EXPECT_EQ(refused.model->GetDistributionList()->getChildSize(), 0);
+    EXPECT_EQ(Convert(xml, limited(6)).converted, 1);
+    EXPECT_EQ(CGfxNodeExForPlotFile::kDefaultMatrixCellLimit, 100000);
+}
+
+}  // namespace
