@@ -3,9 +3,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <stdexcept>
+
+#include "cli/CommandLine.h"
 
 namespace tarnwickd {
 
@@ -13,6 +14,19 @@ namespace {
 
 config::ServerConfig loadConfig(const config::DataFolder& folder) {
     return config::loadServerConfig(folder.configFile());
+}
+
+// A folder that `init` never made gets told so, before anything is created in it.
+std::filesystem::path requireDataFolder(const config::DataFolder& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder.databaseFile(), error) ||
+        !std::filesystem::is_regular_file(folder.configFile(), error)) {
+        throw std::runtime_error(folder.root.string() + " is not a data folder of tarnwickd (no " +
+                                 folder.databaseFile().filename().string() + " and " +
+                                 folder.configFile().filename().string() + "): create it with \"tarnwickd init " +
+                                 folder.root.string() + "\" first");
+    }
+    return folder.lockFile();
 }
 
 // Descriptors the server needs besides its connections: database connections, log and
@@ -50,30 +64,21 @@ void clearSpool(const std::filesystem::path& spool) {
 }  // namespace
 
 asio::ip::tcp::endpoint parseListenAddress(asio::io_context& io, const std::string& text) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon + 1 == text.size()) {
-        throw std::invalid_argument("listen address \"" + text + "\" is not HOST:PORT");
-    }
-    std::string host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    const std::string portText = text.substr(colon + 1);
-    unsigned port = 0;
-    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (error != std::errc() || end != portText.data() + portText.size() || port > 65535) {
-        throw std::invalid_argument("port \"" + portText + "\" is not a number from 0 to 65535");
-    }
+    const cli::ListenAddress address = cli::splitListenAddress(text);
     asio::ip::tcp::resolver resolver(io);
     std::error_code resolveError;
-    const auto results = resolver.resolve(host.empty() ? "0.0.0.0" : host, portText,
-                                          asio::ip::tcp::resolver::passive, resolveError);
+    const auto results = resolver.resolve(address.host.empty() ? "0.0.0.0" : address.host,
+                                          std::to_string(address.port), asio::ip::tcp::resolver::passive,
+                                          resolveError);
     if (resolveError || results.empty()) {
-        throw std::invalid_argument("cannot resolve \"" + host + "\": " + resolveError.message());
+        throw std::invalid_argument("cannot resolve \"" + address.host + "\": " + resolveError.message());
     }
     return results.begin()->endpoint();
 }
 
 Server::Server(const config::DataFolder& folder, const ServeOptions& options)
-    : m_state(loadConfig(folder), folder),
+    : m_folderLock(requireDataFolder(folder)),
+      m_state(loadConfig(folder), folder),
       m_log(folder.logFolder(), options.logToStandardError),
       m_dispatcher(m_state, m_log) {
     clearSpool(m_state.folder.spoolFolder());

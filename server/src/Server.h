@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/DataFolder.h"
+#include "config/DataFolderLock.h"
 #include "log/ExchangeLog.h"
 #include "services/Dispatcher.h"
 #include "services/ServerState.h"
@@ -26,7 +27,9 @@ struct ServeOptions {
 
 class Server {
 public:
-    // Reads server.xml, opens the database and binds the listening socket; throws on failure.
+    // Takes the data folder (one server per folder), reads server.xml, opens the database
+    // and binds the listening socket; throws on failure (config::DataFolderInUse when
+    // another process serves the folder).
     Server(const config::DataFolder& folder, const ServeOptions& options);
     ~Server();
     Server(const Server&) = delete;
@@ -42,6 +45,7 @@ public:
     int serveUntilSignal();
 
 private:
+    config::DataFolderLock m_folderLock;  // first: nothing of the folder is touched without it
     services::ServerState m_state;
     log::ExchangeLog m_log;
     services::Dispatcher m_dispatcher;

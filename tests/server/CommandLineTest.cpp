@@ -22,7 +22,6 @@ TEST(CommandLineTest, ReadsInitAndServe) {
 }
 
 TEST(CommandLineTest, HelpForTheProgramAndEachCommand) {
-    EXPECT_EQ(parseCommandLine({}).kind, Kind::Help);
     EXPECT_EQ(parseCommandLine({"--help"}).kind, Kind::Help);
     const auto initHelp = parseCommandLine({"init", "--help"});
     EXPECT_EQ(initHelp.kind, Kind::Help);
@@ -32,11 +31,20 @@ TEST(CommandLineTest, HelpForTheProgramAndEachCommand) {
 
 TEST(CommandLineTest, RefusesWhatItCannotDo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"start", "d"},          {"init"},          {"serve", "a", "b"},         {"serve", "d", "--demo"},
-        {"init", "d", "--listen", "x:1"}, {"serve", "d", "--listen"}, {"init", "d", "--demo", "--admin-password", "x"},
+        {},
+        {"start", "d"},
+        {"init"},
+        {"serve", "a", "b"},
+        {"serve", "d", "--demo"},
+        {"init", "d", "--listen", "x:1"},
+        {"serve", "d", "--listen"},
+        {"serve", "d", "--listen", "garbage"},
+        {"serve", "d", "--listen", "host:99999"},
+        {"init", "d", "--demo", "--admin-password", "x"},
     };
     for (const auto& arguments : bad) {
-        EXPECT_THROW(parseCommandLine(arguments), std::invalid_argument) << arguments.front();
+        EXPECT_THROW(parseCommandLine(arguments), std::invalid_argument)
+            << (arguments.empty() ? std::string("(nothing)") : arguments.back());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace tarnwickd::cli {
@@ -22,9 +23,26 @@ std::optional<std::string> optionValue(const std::vector<std::string>& arguments
 
 }  // namespace
 
+ListenAddress splitListenAddress(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 == text.size()) {
+        throw std::invalid_argument("listen address \"" + text + "\" is not HOST:PORT");
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string portText = text.substr(colon + 1);
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (error != std::errc() || end != portText.data() + portText.size() || port > 65535) {
+        throw std::invalid_argument("port \"" + portText + "\" is not a number from 0 to 65535");
+    }
+    return {host, static_cast<unsigned short>(port)};
+}
+
 Command parseCommandLine(const std::vector<std::string>& arguments) {
     Command command;
-    if (arguments.empty() || isHelp(arguments[0])) return command;
+    if (arguments.empty()) throw std::invalid_argument("a command is needed");
+    if (isHelp(arguments[0])) return command;
     if (arguments[0] == "--version") {
         command.kind = Command::Kind::Version;
         return command;
@@ -44,6 +62,7 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
             command.adminPassword = std::move(password);
         } else if (auto listen = command.kind == Command::Kind::Serve ? optionValue(arguments, i, "--listen")
                                                                       : std::nullopt) {
+            splitListenAddress(*listen);  // a malformed address is a bad command line
             command.listen = std::move(listen);
         } else if (!argument.empty() && argument[0] == '-') {
             throw std::invalid_argument("unknown option \"" + argument + "\" for " + verb);

@@ -9,6 +9,8 @@ struct DataFolder {
     std::filesystem::path root;
 
     std::filesystem::path configFile() const { return root / "server.xml"; }
+    // Held by the one tarnwickd that uses the folder (DataFolderLock).
+    std::filesystem::path lockFile() const { return root / "tarnwickd.lock"; }
     std::filesystem::path databaseFile() const { return root / "tarnwick.db"; }
     std::filesystem::path filesFolder() const { return root / "files"; }
     // Attachments arrive here, inside files/ so that storing them is a rename.

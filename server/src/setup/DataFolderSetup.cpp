@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "config/DataFolder.h"
+#include "config/DataFolderLock.h"
 #include "config/ServerConfig.h"
 #include "dav/GfxXmlFile.h"
 #include "db/Database.h"
@@ -13,6 +14,12 @@ namespace tarnwickd::setup {
 
 void initializeDataFolder(const std::filesystem::path& root, const InitOptions& options) {
     const config::DataFolder folder{std::filesystem::absolute(root).lexically_normal()};
+    std::error_code error;
+    if (std::filesystem::exists(folder.root, error) && !std::filesystem::is_directory(folder.root, error)) {
+        throw std::runtime_error(folder.root.string() + " is a file, not a folder: name a folder for the data");
+    }
+    // Not while another tarnwickd uses the folder (it would find its database half made).
+    const config::DataFolderLock lock(folder.lockFile());
     if (std::filesystem::exists(folder.databaseFile())) {
         throw std::runtime_error(folder.root.string() + " already holds a database (" +
                                  folder.databaseFile().filename().string() + "); nothing was changed");

@@ -12,7 +12,8 @@ struct InitOptions {
     std::string adminPassword = "admin";  // used when not demo
 };
 
-// Throws std::runtime_error when the folder already holds a database or cannot be made.
+// Throws std::runtime_error when the folder already holds a database, is a file or
+// cannot be made, config::DataFolderInUse while another tarnwickd uses it.
 void initializeDataFolder(const std::filesystem::path& root, const InitOptions& options);
 
 }  // namespace tarnwickd::setup

@@ -3,6 +3,8 @@
 #include "wire/FrameExchange.h"
 
 #include <cerrno>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace tarnwickd::wire {
@@ -36,10 +38,16 @@ Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint
       m_retry(m_acceptor.get_executor()),
       m_limits(std::move(limits)),
       m_handlers(std::move(handlers)) {
-    m_acceptor.open(endpoint.protocol());
-    m_acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    m_acceptor.bind(endpoint);
-    m_acceptor.listen(asio::socket_base::max_listen_connections);
+    try {
+        m_acceptor.open(endpoint.protocol());
+        m_acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        m_acceptor.bind(endpoint);
+        m_acceptor.listen(asio::socket_base::max_listen_connections);
+    } catch (const std::system_error& error) {
+        std::ostringstream address;
+        address << endpoint;
+        throw std::runtime_error("cannot listen on " + address.str() + ": " + error.code().message());
+    }
 }
 
 Listener::~Listener() = default;
