@@ -80,7 +80,7 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
     TreeBuilder& builder = builderOf(context);
     if (builder.failed) return;
     if (builder.open.size() >= dav::kMaxXmlDepth) {
-        return refuse(context, "要素の入れ子が " + std::to_string(dav::kMaxXmlDepth) + " 段を超えています。");
+        return refuse(context, "要素の入れ子が深すぎます（" + std::to_string(dav::kMaxXmlDepth) + " 段まで）。");
     }
     if (++builder.elements > builder.elementBudget) {
         return refuse(context, "要素が多すぎます（この大きさの文書では " + std::to_string(builder.elementBudget) +

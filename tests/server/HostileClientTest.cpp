@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "WireClient.h"
+#include "dav/GfxException.h"
 #include "dav/GfxFrame.h"
 #include "dav/GfxSax2.h"
 #include "dav/GfxXmlFile.h"
@@ -275,7 +276,16 @@ TEST_F(HostileClientTest, ConnectionsBeyondThePerAddressCapAreClosed) {
     RawConnection fourth(port);
     EXPECT_TRUE(fourth.closedByServer());  // a fourth from the same address
     idle.clear();
-    EXPECT_TRUE(stillAnswers(port));
+    // Once the server has seen them go, the address may connect again.
+    bool answered = false;
+    for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
+        try {
+            answered = stillAnswers(port);
+        } catch (const GfxExceptionBase&) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    EXPECT_TRUE(answered);
 }
 
 }  // namespace
