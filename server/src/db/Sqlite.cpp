@@ -27,6 +27,8 @@ void Statement::bind(int index, long long number) {
     check(sqlite3_bind_int64(m_statement.get(), index, number));
 }
 
+void Statement::bind(int index, double number) { check(sqlite3_bind_double(m_statement.get(), index, number)); }
+
 void Statement::bindNull(int index) { check(sqlite3_bind_null(m_statement.get(), index)); }
 
 bool Statement::step() {

@@ -32,6 +32,7 @@ public:
     // Parameters are 1-based, as in SQLite.
     void bind(int index, std::string_view text);
     void bind(int index, long long number);
+    void bind(int index, double number);
     void bindNull(int index);
 
     // Advances to the next row; false once the statement is done.

@@ -1,10 +1,11 @@
 #pragma once
 // What the services share: the configuration, the data folder, the database and
-// its services, the sessions and the file store.
+// its services, the document store, the sessions and the file store.
 
 #include "config/DataFolder.h"
 #include "config/ServerConfig.h"
 #include "db/Database.h"
+#include "docstore/DocumentStore.h"
 #include "services/FileStore.h"
 #include "session/SessionTable.h"
 #include "sql/BatchRunner.h"
@@ -17,6 +18,7 @@ struct ServerState {
         : config(std::move(configuration)),
           folder(std::move(dataFolder)),
           database(folder.databaseFile().string()),
+          documents(database, folder.documentsFolder()),
           sessions(config.sessionIdle),
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
@@ -25,6 +27,7 @@ struct ServerState {
     const config::ServerConfig config;
     const config::DataFolder folder;
     db::Database database;
+    docstore::DocumentStore documents;
     session::SessionTable sessions;
     sql::BatchRunner batches;
     sql::RecordStore records;
