@@ -1,7 +1,7 @@
 // searchwindowsfile: the folder search of the CSV search screen.
 //   1. the search folder: SearchPath must be one of the folders that the
 //      SearchConfig part names (by FolderPath or FolderName) or lie inside one;
-//      a ".." anywhere is refused;
+//      a ".." anywhere is refused, and the walk never leaves that configured folder;
 //   2. the rows: one SearchInfomartion per CSV row, its text the key, with
 //      RowNumber and DocumentNumber; the match kind SearchItti1 (text kinds);
 //   3. one walk of the folder (FolderWalk.h): a file whose extension SearchConfig
@@ -55,13 +55,18 @@ std::set<std::string> extensionsOf(const GfxNode* searchConfig) {
     return extensions;
 }
 
-// The canonical search folder, or nullopt when SearchPath names none of the configured ones.
-std::optional<fs::path> searchFolderOf(const GfxNode* searchConfig, const std::string& searchPath) {
+struct SearchPlace {
+    fs::path root;   // the configured folder, canonical
+    fs::path start;  // where the walk begins: root or a folder inside it
+};
+
+// Where SearchPath points inside a configured folder; nullopt when it names none.
+std::optional<SearchPlace> searchPlaceOf(const GfxNode* searchConfig, const std::string& searchPath) {
     if (!searchConfig || searchPath.empty()) return std::nullopt;
     std::string text = searchPath;
     std::replace(text.begin(), text.end(), '\\', '/');
-    const fs::path requested(text);
-    for (const auto& part : requested) {
+    const fs::path requested = fs::path(text).lexically_normal();
+    for (const auto& part : fs::path(text)) {
         if (part == "..") return std::nullopt;
     }
     for (int i = 0; i < searchConfig->getChildSize(); ++i) {
@@ -70,14 +75,15 @@ std::optional<fs::path> searchFolderOf(const GfxNode* searchConfig, const std::s
         std::error_code error;
         const fs::path root = fs::canonical(folder->getAttrOr("FolderPath"), error);
         if (error) continue;
-        if (searchPath == folder->getAttrOr("FolderName")) return root;
-        const fs::path configured = fs::path(folder->getAttrOr("FolderPath")).lexically_normal();
-        for (const fs::path& base : {configured, root}) {
-            const fs::path relative = requested.lexically_normal().lexically_relative(base);
+        if (searchPath == folder->getAttrOr("FolderName")) return SearchPlace{root, root};
+        for (const fs::path& base : {fs::path(folder->getAttrOr("FolderPath")).lexically_normal(), root}) {
+            const fs::path relative = requested.lexically_relative(base);
             if (relative.empty() || *relative.begin() == "..") continue;
-            const fs::path inside = fs::canonical(root / relative, error);
-            const fs::path check = inside.lexically_relative(root);
-            if (!error && fs::is_directory(inside) && !check.empty() && *check.begin() != "..") return inside;
+            const fs::path start = fs::canonical(root / relative, error);
+            const fs::path inside = start.lexically_relative(root);
+            if (!error && fs::is_directory(start, error) && !inside.empty() && *inside.begin() != "..") {
+                return SearchPlace{root, start};
+            }
         }
     }
     return std::nullopt;
@@ -121,8 +127,8 @@ void searchFolder(ServiceCall& call, AnswerBuilder& answer) {
     if (!option) return answer.fail(kBadRequest, "WindowsSearchOption がありません。");
     const GfxNode* searchConfig = call.server.config.findPart("SearchConfig");
     const std::string searchPath = option->getAttrOr("SearchPath");
-    const auto root = searchFolderOf(searchConfig, searchPath);
-    if (!root) return answer.fail(kNotFound, "検索場所 \"" + searchPath + "\" はサーバーの検索設定（SearchConfig）にありません。");
+    const auto place = searchPlaceOf(searchConfig, searchPath);
+    if (!place) return answer.fail(kNotFound, "検索場所 \"" + searchPath + "\" はサーバーの検索設定（SearchConfig）にありません。");
     const std::string match = option->getAttrOr("SearchItti1");
     const auto kind = search::parseMatchKind(match, search::KeyType::Text);
     if (!kind) return answer.fail(kBadRequest, "一致条件 \"" + match + "\" はファイル名の検索には使えません。");
@@ -139,7 +145,7 @@ void searchFolder(ServiceCall& call, AnswerBuilder& answer) {
     const NameMatcher matcher(*kind, rows);
     const std::size_t limit = call.server.config.maxSearchResults;
     std::size_t found = 0;
-    search::FolderWalk walk(*root, option->getAttrOr("SubFolderSearch") == "1",
+    search::FolderWalk walk(place->root, place->start, option->getAttrOr("SubFolderSearch") == "1",
                             std::chrono::steady_clock::now() + call.server.config.queryTimeout);
     const auto outcome = walk.run([&](const std::string& folder, std::string_view name) {
         const std::size_t dot = name.rfind('.');

@@ -24,22 +24,23 @@ struct DirClose {
 using FolderId = std::pair<dev_t, ino_t>;
 
 bool isInside(const std::string& path, const std::string& root) {
-    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 }  // namespace
 
-FolderWalk::FolderWalk(fs::path root, bool subFolders, std::chrono::steady_clock::time_point deadline)
-    : m_root(std::move(root)), m_subFolders(subFolders), m_deadline(deadline) {}
+FolderWalk::FolderWalk(fs::path root, fs::path start, bool subFolders, std::chrono::steady_clock::time_point deadline)
+    : m_root(std::move(root)), m_start(std::move(start)), m_subFolders(subFolders), m_deadline(deadline) {}
 
 FolderWalk::Outcome FolderWalk::run(const std::function<bool(const std::string&, std::string_view)>& visit) {
     const std::string root = m_root.string();
     std::set<FolderId> seen;
-    std::vector<std::string> pending{root};
+    std::vector<std::string> pending{m_start.string()};
     unsigned sinceClockCheck = 0;
     auto firstVisit = [&seen](const struct stat& status) { return seen.insert({status.st_dev, status.st_ino}).second; };
-    struct stat rootStatus {};
-    if (::stat(root.c_str(), &rootStatus) == 0) firstVisit(rootStatus);
+    struct stat startStatus {};
+    if (::stat(pending.front().c_str(), &startStatus) == 0) firstVisit(startStatus);
 
     while (!pending.empty()) {
         const std::string folder = std::move(pending.back());

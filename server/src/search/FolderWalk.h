@@ -1,6 +1,6 @@
 #pragma once
-// Walks a search folder (and, when asked, its sub-folders) for regular files,
-// never leaving it:
+// Walks a folder (and, when asked, its sub-folders) for regular files, never
+// leaving the search folder configured around it:
 //   - folders are read one at a time from a list of pending paths, so depth costs
 //     memory, not open descriptors;
 //   - the kind of an entry comes from the folder listing where the file system
@@ -23,8 +23,9 @@ class FolderWalk {
 public:
     enum class Outcome { Finished, Stopped, TimedOut };
 
-    // root must be canonical (no links, absolute).
-    FolderWalk(std::filesystem::path root, bool subFolders, std::chrono::steady_clock::time_point deadline);
+    // Both canonical (absolute, no links); start is root or inside it.
+    FolderWalk(std::filesystem::path root, std::filesystem::path start, bool subFolders,
+               std::chrono::steady_clock::time_point deadline);
 
     // Calls visit(folder, name) for each regular file ("folder/name" is its path);
     // visit returns false to stop the walk.
@@ -35,6 +36,7 @@ public:
 
 private:
     std::filesystem::path m_root;
+    std::filesystem::path m_start;
     bool m_subFolders;
     std::chrono::steady_clock::time_point m_deadline;
     std::size_t m_skippedLinks = 0;
