@@ -27,12 +27,9 @@ const GfxNode* parameterOf(const GfxNode& request) {
 void logon(ServiceCall& call, AnswerBuilder& answer) {
     const GfxNode* logonElement = call.request.getChild("Logon");
     if (!logonElement) return answerRefusal(answer, kQuillonBadCondition, "Logon がありません。");
-    call.user = logonElement->getAttrOr("User");
-    auto connection = call.server.database.acquire();
-    const SignInResult result = call.server.documents.signIn(*connection, call.user, logonElement->getAttrOr("Pass"));
-    if (result.outcome == SignIn::Refused) return answerRefusal(answer, kQuillonSignInRefused, kSignInRefusedText);
-    if (result.outcome == SignIn::RoleRefused) return answerRefusal(answer, kQuillonRoleRefused, kRoleRefusedText);
-    answerDone(answer);
+    if (signInOrRefuse(call, answer, logonElement->getAttrOr("User"), logonElement->getAttrOr("Pass"))) {
+        answerDone(answer);
+    }
 }
 
 void userInformation(ServiceCall& call, AnswerBuilder& answer) {

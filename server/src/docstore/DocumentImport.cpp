@@ -1,7 +1,5 @@
 #include "docstore/DocumentImport.h"
 
-#include <chrono>
-#include <ctime>
 #include <algorithm>
 #include <map>
 
@@ -12,6 +10,7 @@
 #include "docstore/KeyValues.h"
 #include "services/FileStore.h"
 #include "util/RandomId.h"
+#include "util/TimeStamp.h"
 
 namespace tarnwickd::docstore {
 
@@ -70,15 +69,6 @@ Placement placementOf(db::Connection& connection, const ImportRequest& request, 
     return placement;
 }
 
-std::string dayStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[16];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d", &local);
-    return stamp;
-}
-
 // Removes a copied drawing again unless the filing went through.
 class FiledCopy {
 public:
@@ -86,7 +76,7 @@ public:
         fs::create_directories(documentsFolder);
         const std::string name = services::FileStore::plainFileName(source.filename().string());
         for (int attempt = 0; attempt < 8 && m_folder.empty(); ++attempt) {
-            const fs::path folder = documentsFolder / (dayStamp() + "-" + util::randomHex(16));
+            const fs::path folder = documentsFolder / (util::localTimeText("%Y%m%d") + "-" + util::randomHex(16));
             if (fs::create_directory(folder)) m_folder = folder;
         }
         if (m_folder.empty()) throw ImportError("no fresh folder could be made in " + documentsFolder.string());

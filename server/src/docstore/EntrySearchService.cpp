@@ -86,11 +86,8 @@ search::FoundFile foundFileOf(FoundEntry& entry, bool withSize) {
 void searchEntries(ServiceCall& call, AnswerBuilder& answer) {
     const GfxNode* condition = call.request.getChild("SearchQuillon");
     if (!condition) return answerRefusal(answer, kQuillonBadCondition, "SearchQuillon がありません。");
-    call.user = condition->getAttrOr("User");
+    if (!signInOrRefuse(call, answer, condition->getAttrOr("User"), condition->getAttrOr("Pass"))) return;
     auto connection = call.server.database.acquire();
-    const SignInResult signIn = call.server.documents.signIn(*connection, call.user, condition->getAttrOr("Pass"));
-    if (signIn.outcome == SignIn::Refused) return answerRefusal(answer, kQuillonSignInRefused, kSignInRefusedText);
-    if (signIn.outcome == SignIn::RoleRefused) return answerRefusal(answer, kQuillonRoleRefused, kRoleRefusedText);
 
     std::vector<const GfxNode*> rows;
     for (int i = 0; i < condition->getChildSize(); ++i) {

@@ -25,6 +25,23 @@ services::ServiceHandler whenCooperating(services::ServiceHandler handler) {
     };
 }
 
+bool signInOrRefuse(services::ServiceCall& call, services::AnswerBuilder& answer, const std::string& login,
+                    const std::string& password) {
+    call.user = login;
+    auto connection = call.server.database.acquire();
+    switch (call.server.documents.signIn(*connection, login, password).outcome) {
+        case SignIn::Accepted:
+            return true;
+        case SignIn::RoleRefused:
+            answerRefusal(answer, kQuillonRoleRefused, kRoleRefusedText);
+            return false;
+        case SignIn::Refused:
+            break;
+    }
+    answerRefusal(answer, kQuillonSignInRefused, kSignInRefusedText);
+    return false;
+}
+
 void answerDone(services::AnswerBuilder& answer) { addMessage(answer, kQuillonOk); }
 
 void answerRefusal(services::AnswerBuilder& answer, QuillonCode code, std::string_view text) {

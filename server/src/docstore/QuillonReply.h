@@ -37,6 +37,11 @@ inline constexpr std::string_view kRoleRefusedText = "ユーザーの役割が�
 // server (SystemCoope CoopName "QUILLON"); elsewhere the answer fails with retcode 8.
 services::ServiceHandler whenCooperating(services::ServiceHandler handler);
 
+// Signs the user in with the document store; false after refusing the answer
+// (unknown user or wrong password, refused role).
+bool signInOrRefuse(services::ServiceCall& call, services::AnswerBuilder& answer, const std::string& login,
+                    const std::string& password);
+
 void answerDone(services::AnswerBuilder& answer);
 void answerRefusal(services::AnswerBuilder& answer, QuillonCode code, std::string_view text);
 void answerFailure(services::AnswerBuilder& answer, QuillonCode code, std::string_view text);

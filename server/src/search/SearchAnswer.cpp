@@ -1,7 +1,6 @@
 #include "search/SearchAnswer.h"
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -9,6 +8,7 @@
 #include "dav/GfxNode.h"
 #include "util/ForbiddenCharacters.h"
 #include "util/RandomId.h"
+#include "util/TimeStamp.h"
 
 namespace tarnwickd::search {
 
@@ -71,14 +71,7 @@ std::string csvField(std::string_view text) {
     return field + '"';
 }
 
-std::string freshListFolderName() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string(stamp) + "-" + util::randomHex(12);
-}
+std::string freshListFolderName() { return util::localTimeText("%Y%m%d-%H%M%S") + "-" + util::randomHex(12); }
 
 // Lists of earlier searches go after a day; a folder that cannot be removed stays.
 void removeOldLists(const fs::path& resultsFolder) {
