@@ -100,6 +100,17 @@ Statement Connection::prepare(std::string_view sql, std::string_view* rest) {
     return prepared;
 }
 
+std::shared_ptr<Statement> Connection::cached(std::string_view sql) {
+    auto found = m_cached.find(sql);
+    if (found != m_cached.end()) {
+        found->second->reset();
+        return found->second;
+    }
+    // Statements still held by a caller live on after the cache lets them go.
+    if (m_cached.size() >= kMaxCachedStatements) m_cached.clear();
+    return m_cached.emplace(std::string(sql), std::make_shared<Statement>(prepare(sql))).first->second;
+}
+
 int Connection::changes() const noexcept { return sqlite3_changes(m_db.get()); }
 
 long long Connection::lastInsertRowid() const noexcept { return sqlite3_last_insert_rowid(m_db.get()); }

@@ -37,17 +37,17 @@ std::optional<StoredDrawing> firstDrawing(db::Statement& statement) {
 }
 
 void loadKeysAndStates(db::Connection& connection, StoreClass& storeClass) {
-    auto attributes = connection.prepare(
+    const auto attributes = connection.cached(
         "SELECT AttributeID, Alias, DataType FROM ds_attribute WHERE ClassID = ? ORDER BY AttributeID");
-    attributes.bind(1, storeClass.id);
-    while (attributes.step()) {
-        const auto type = keyTypeOf(attributes.columnText(2).value_or(""));
+    attributes->bind(1, storeClass.id);
+    while (attributes->step()) {
+        const auto type = keyTypeOf(attributes->columnText(2).value_or(""));
         storeClass.attributes.push_back(
-            {attributes.columnInt(0), attributes.columnText(1).value_or(""), type.value_or(search::KeyType::Text)});
+            {attributes->columnInt(0), attributes->columnText(1).value_or(""), type.value_or(search::KeyType::Text)});
     }
-    auto states = connection.prepare("SELECT Alias FROM ds_lifecycle WHERE ClassID = ? ORDER BY StateID");
-    states.bind(1, storeClass.id);
-    while (states.step()) storeClass.states.push_back(states.columnText(0).value_or(""));
+    const auto states = connection.cached("SELECT Alias FROM ds_lifecycle WHERE ClassID = ? ORDER BY StateID");
+    states->bind(1, storeClass.id);
+    while (states->step()) storeClass.states.push_back(states->columnText(0).value_or(""));
 }
 
 }  // namespace
@@ -71,11 +71,11 @@ std::vector<StoreClass> listClasses(db::Connection& connection) {
 }
 
 std::optional<StoreClass> findClass(db::Connection& connection, std::string_view alias) {
-    auto statement =
-        connection.prepare("SELECT ClassID, Alias, COALESCE(DocumentNoAttributeID, 0) FROM ds_class WHERE Alias = ?");
-    statement.bind(1, alias);
-    if (!statement.step()) return std::nullopt;
-    StoreClass found{statement.columnInt(0), statement.columnText(1).value_or(""), statement.columnInt(2), {}, {}};
+    const auto statement =
+        connection.cached("SELECT ClassID, Alias, COALESCE(DocumentNoAttributeID, 0) FROM ds_class WHERE Alias = ?");
+    statement->bind(1, alias);
+    if (!statement->step()) return std::nullopt;
+    StoreClass found{statement->columnInt(0), statement->columnText(1).value_or(""), statement->columnInt(2), {}, {}};
     loadKeysAndStates(connection, found);
     return found;
 }
@@ -134,25 +134,27 @@ std::optional<std::pair<long long, std::string>> firstFolder(db::Connection& con
 }
 
 std::optional<StoredDrawing> findDeployment(db::Connection& connection, long long deploymentId) {
-    auto statement = connection.prepare(std::string(kStoredDrawingSelect) + "AND d.DeploymentID = ?");
-    statement.bind(1, deploymentId);
-    return firstDrawing(statement);
+    const auto statement = connection.cached(std::string(kStoredDrawingSelect) + "AND d.DeploymentID = ?");
+    statement->bind(1, deploymentId);
+    return firstDrawing(*statement);
 }
 
 std::optional<StoredDrawing> findLatestOfEntry(db::Connection& connection, long long entryId) {
-    auto statement = connection.prepare(std::string(kStoredDrawingSelect) +
-                                        "AND e.EntryID = ? AND d.DeploymentID = e.LatestDeploymentID");
-    statement.bind(1, entryId);
-    return firstDrawing(statement);
+    const auto statement = connection.cached(std::string(kStoredDrawingSelect) +
+                                             "AND e.EntryID = ? AND d.DeploymentID = e.LatestDeploymentID");
+    statement->bind(1, entryId);
+    return firstDrawing(*statement);
 }
 
 std::vector<std::pair<std::string, std::string>> keyValuesOf(db::Connection& connection, long long entryId) {
-    auto statement = connection.prepare(
+    const auto statement = connection.cached(
         "SELECT a.Alias, v.TextValue FROM ds_entry_value v JOIN ds_attribute a ON a.AttributeID = v.AttributeID "
         "WHERE v.EntryID = ? ORDER BY v.AttributeID");
-    statement.bind(1, entryId);
+    statement->bind(1, entryId);
     std::vector<std::pair<std::string, std::string>> values;
-    while (statement.step()) values.emplace_back(statement.columnText(0).value_or(""), statement.columnText(1).value_or(""));
+    while (statement->step()) {
+        values.emplace_back(statement->columnText(0).value_or(""), statement->columnText(1).value_or(""));
+    }
     return values;
 }
 

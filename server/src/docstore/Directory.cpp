@@ -38,17 +38,17 @@ std::optional<long long> idByName(db::Connection& connection, std::string_view t
 }  // namespace
 
 std::optional<StoreUser> findUserByLogin(db::Connection& connection, std::string_view login) {
-    auto statement = connection.prepare(std::string(kUserColumns) + "AND u.LoginName = ?");
-    statement.bind(1, login);
-    if (!statement.step()) return std::nullopt;
-    return userOf(statement);
+    const auto statement = connection.cached(std::string(kUserColumns) + "AND u.LoginName = ?");
+    statement->bind(1, login);
+    if (!statement->step()) return std::nullopt;
+    return userOf(*statement);
 }
 
 std::optional<StoreUser> findUserById(db::Connection& connection, long long id) {
-    auto statement = connection.prepare(std::string(kUserColumns) + "AND u.UserID = ?");
-    statement.bind(1, id);
-    if (!statement.step()) return std::nullopt;
-    return userOf(statement);
+    const auto statement = connection.cached(std::string(kUserColumns) + "AND u.UserID = ?");
+    statement->bind(1, id);
+    if (!statement->step()) return std::nullopt;
+    return userOf(*statement);
 }
 
 std::vector<StoreUser> listUsers(db::Connection& connection) {

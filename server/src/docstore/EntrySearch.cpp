@@ -60,38 +60,28 @@ std::string likePattern(std::string_view value, MatchKind kind) {
 }  // namespace
 
 EntrySearch::EntrySearch(db::Connection& connection, const EntryCondition& condition)
-    : m_condition(condition),
-      m_entries(connection.prepare(entriesStatement(condition))),
-      m_values(connection.prepare(
-          "SELECT a.Alias, v.TextValue FROM ds_entry_value v JOIN ds_attribute a ON a.AttributeID = v.AttributeID "
-          "WHERE v.EntryID = ? ORDER BY v.AttributeID")) {}
+    : m_connection(connection), m_condition(condition), m_entries(connection.cached(entriesStatement(condition))) {}
 
 void EntrySearch::bindKey(int index, const KeyCondition& key, std::string_view value) {
     const auto stored = storedValueOf(key.attribute.type, value);
-    if (!stored) return m_entries.bindNull(index);  // compares as unknown: nothing matches
-    if (stored->number) return m_entries.bind(index, *stored->number);
-    m_entries.bind(index, isLikeKind(key.kind) ? likePattern(stored->text, key.kind) : stored->text);
+    if (!stored) return m_entries->bindNull(index);  // compares as unknown: nothing matches
+    if (stored->number) return m_entries->bind(index, *stored->number);
+    m_entries->bind(index, isLikeKind(key.kind) ? likePattern(stored->text, key.kind) : stored->text);
 }
 
 std::vector<FoundEntry> EntrySearch::find(std::string_view firstKey, std::string_view secondKey, std::size_t limit) {
-    m_entries.reset();
-    m_entries.bind(1, m_condition.classId);
-    m_entries.bind(2, static_cast<long long>(limit));
+    m_entries->reset();
+    m_entries->bind(1, m_condition.classId);
+    m_entries->bind(2, static_cast<long long>(limit));
     bindKey(3, m_condition.first, firstKey);
     if (m_condition.second) bindKey(4, *m_condition.second, secondKey);
-    if (!m_condition.status.empty()) m_entries.bind(5, m_condition.status);
+    if (!m_condition.status.empty()) m_entries->bind(5, m_condition.status);
     std::vector<FoundEntry> found;
-    while (m_entries.step()) {
-        FoundEntry entry{storedDrawingOf(m_entries), {}};
+    while (m_entries->step()) {
+        FoundEntry entry{storedDrawingOf(*m_entries), {}};
         found.push_back(std::move(entry));
     }
-    for (FoundEntry& entry : found) {
-        m_values.reset();
-        m_values.bind(1, entry.drawing.entryId);
-        while (m_values.step()) {
-            entry.keyValues.emplace_back(m_values.columnText(0).value_or(""), m_values.columnText(1).value_or(""));
-        }
-    }
+    for (FoundEntry& entry : found) entry.keyValues = keyValuesOf(m_connection, entry.drawing.entryId);
     return found;
 }
 

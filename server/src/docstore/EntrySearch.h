@@ -6,6 +6,7 @@
 // touches only the entries it finds. A value that is not of its key's type
 // matches nothing.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ struct FoundEntry {
 
 class EntrySearch {
 public:
-    // Prepares the statements on the connection, which must outlive the search.
+    // Takes its statements from the connection's cache; the connection must outlive the search.
     EntrySearch(db::Connection& connection, const EntryCondition& condition);
 
     // At most limit entries, ordered by document number.
@@ -46,9 +47,9 @@ public:
 private:
     void bindKey(int index, const KeyCondition& key, std::string_view value);
 
+    db::Connection& m_connection;
     EntryCondition m_condition;
-    db::Statement m_entries;
-    db::Statement m_values;
+    std::shared_ptr<db::Statement> m_entries;
 };
 
 }  // namespace tarnwickd::docstore

@@ -10,7 +10,7 @@
 
 #include <strings.h>
 
-#include "config/WorkFolder.h"
+#include "db/Transaction.h"
 #include "docstore/DocumentServices.h"
 #include "docstore/DocumentStore.h"
 #include "docstore/EntrySearch.h"
@@ -88,6 +88,8 @@ void searchEntries(ServiceCall& call, AnswerBuilder& answer) {
     if (!condition) return answerRefusal(answer, kQuillonBadCondition, "SearchQuillon がありません。");
     if (!signInOrRefuse(call, answer, condition->getAttrOr("User"), condition->getAttrOr("Pass"))) return;
     auto connection = call.server.database.acquire();
+    // One snapshot for every row: consistent, and cheaper than a transaction per statement.
+    db::Transaction snapshot(call.server.database, *connection, db::Transaction::Kind::Reading);
 
     std::vector<const GfxNode*> rows;
     for (int i = 0; i < condition->getChildSize(); ++i) {
@@ -120,7 +122,7 @@ void searchEntries(ServiceCall& call, AnswerBuilder& answer) {
             break;
         }
     }
-    result.writeResultLists(config::workFolderOf(call.server.config, call.server.folder) / "search");
+    result.writeResultLists(call.server.resultLists);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <set>
 #include <unordered_map>
 
-#include "config/WorkFolder.h"
 #include "search/FolderWalk.h"
 #include "search/MatchKind.h"
 #include "search/SearchAnswer.h"
@@ -181,7 +180,7 @@ void searchFolder(ServiceCall& call, AnswerBuilder& answer) {
         result.addRow(row.rowNumber, row.key, files);
     }
     if (outcome == search::FolderWalk::Outcome::Stopped) result.markMoreResults(limit);
-    result.writeResultLists(config::workFolderOf(call.server.config, call.server.folder) / "search");
+    result.writeResultLists(call.server.resultLists);
 }
 
 }  // namespace

@@ -1,22 +1,16 @@
 #include "search/SearchAnswer.h"
 
-#include <chrono>
-#include <fstream>
-#include <stdexcept>
+#include <tuple>
 
 #include "dav/GfxEncoding.h"
 #include "dav/GfxNode.h"
 #include "util/ForbiddenCharacters.h"
-#include "util/RandomId.h"
-#include "util/TimeStamp.h"
 
 namespace tarnwickd::search {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr auto kListLifetime = std::chrono::hours(24);
 
 std::size_t characterCount(std::string_view utf8) {
     std::size_t count = 0;
@@ -71,20 +65,6 @@ std::string csvField(std::string_view text) {
     return field + '"';
 }
 
-std::string freshListFolderName() { return util::localTimeText("%Y%m%d-%H%M%S") + "-" + util::randomHex(12); }
-
-// Lists of earlier searches go after a day; a folder that cannot be removed stays.
-void removeOldLists(const fs::path& resultsFolder) {
-    std::error_code error;
-    const auto limit = fs::file_time_type::clock::now() - kListLifetime;
-    for (fs::directory_iterator it(resultsFolder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_directory(ignored) && !it->is_symlink(ignored) && it->last_write_time(ignored) < limit) {
-            fs::remove_all(it->path(), ignored);
-        }
-    }
-}
-
 }  // namespace
 
 void SearchAnswer::addRow(const std::string& rowNumber, const std::string& key, const std::vector<FoundFile>& files) {
@@ -119,22 +99,19 @@ void SearchAnswer::markMoreResults(std::size_t limit, const std::string* rowNumb
     if (rowNumber) more->setAttr("RowNumber", *rowNumber);
 }
 
-void SearchAnswer::writeResultLists(const fs::path& resultsFolder) {
-    fs::create_directories(resultsFolder);
-    removeOldLists(resultsFolder);
-    const fs::path folder = resultsFolder / freshListFolderName();
-    fs::create_directory(folder);
-    const std::pair<const char*, const std::vector<Listed>*> lists[] = {
-        {"ResultFilePath", &m_results}, {"LongNameFilePath", &m_longNames}, {"NonValidateFilePath", &m_invalid}};
-    for (const auto& [element, listed] : lists) {
-        const fs::path file = folder / (std::string(element) + ".csv");
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+void SearchAnswer::writeResultLists(ResultListFolder& folder) {
+    const std::string prefix = ResultListFolder::freshPrefix();
+    const std::tuple<const char*, const char*, const std::vector<Listed>*> lists[] = {
+        {"ResultFilePath", "-result.csv", &m_results},
+        {"LongNameFilePath", "-longname.csv", &m_longNames},
+        {"NonValidateFilePath", "-nonvalidate.csv", &m_invalid}};
+    for (const auto& [element, suffix, listed] : lists) {
+        if (listed->empty()) continue;
+        std::string text;
         for (const Listed& line : *listed) {
-            out << dav::utf8ToCp932(line.row + "," + csvField(line.key) + "," + csvField(line.fileName) + "\r\n",
-                                    dav::Unmappable::QuestionMark);
+            text += line.row + "," + csvField(line.key) + "," + csvField(line.fileName) + "\r\n";
         }
-        if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-        m_answer.spawn(element, file.string());
+        m_answer.spawn(element, folder.write(prefix, suffix, dav::utf8ToCp932(text, dav::Unmappable::QuestionMark)).string());
     }
 }
 

@@ -14,9 +14,10 @@
 // After the rows: <MoreResults Limit=".." [RowNumber=".."]/> when the result limit
 // cut the search short: with RowNumber, that row's files are not all there and
 // later rows were not searched; without, any row's files may be incomplete (a
-// folder search stops its walk there). And the paths of three result lists written into the work folder as
-// CP932 CSV lines (row number, key, file name):
-//   <ResultFilePath>, <LongNameFilePath>, <NonValidateFilePath>.
+// folder search stops its walk there). And the paths of the result lists, written
+// into the work folder as CP932 CSV lines (row number, key, file name), each only
+// when it has lines: <ResultFilePath> (the files found), <LongNameFilePath> and
+// <NonValidateFilePath> (the files left out).
 // Every element stands on its own, so answers of several batches can be joined.
 
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "drawing/DrawingSize.h"
+#include "search/ResultListFolder.h"
 
 class GfxNode;
 
@@ -56,9 +58,8 @@ public:
 
     void addRow(const std::string& rowNumber, const std::string& key, const std::vector<FoundFile>& files);
     void markMoreResults(std::size_t limit, const std::string* rowNumber = nullptr);
-    // Writes the three lists into a fresh folder under resultsFolder (removing
-    // lists older than a day) and names them in the answer. Throws std::runtime_error.
-    void writeResultLists(const std::filesystem::path& resultsFolder);
+    // Writes the lists that have lines and names them in the answer. Throws std::runtime_error.
+    void writeResultLists(ResultListFolder& folder);
 
 private:
     struct Listed {

@@ -1,11 +1,13 @@
 #pragma once
 // What the services share: the configuration, the data folder, the database and
-// its services, the document store, the sessions and the file store.
+// its services, the document store, the sessions, the file store and the searches' result lists.
 
 #include "config/DataFolder.h"
 #include "config/ServerConfig.h"
+#include "config/WorkFolder.h"
 #include "db/Database.h"
 #include "docstore/DocumentStore.h"
+#include "search/ResultListFolder.h"
 #include "services/FileStore.h"
 #include "session/SessionTable.h"
 #include "sql/BatchRunner.h"
@@ -22,7 +24,8 @@ struct ServerState {
           sessions(config.sessionIdle),
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
-          files(folder.filesFolder()) {}
+          files(folder.filesFolder()),
+          resultLists(config::workFolderOf(config, folder) / "search") {}
 
     const config::ServerConfig config;
     const config::DataFolder folder;
@@ -32,6 +35,7 @@ struct ServerState {
     sql::BatchRunner batches;
     sql::RecordStore records;
     FileStore files;
+    search::ResultListFolder resultLists;
 };
 
 }  // namespace tarnwickd::services

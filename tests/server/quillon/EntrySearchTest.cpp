@@ -143,14 +143,15 @@ TEST(DocumentServerSearchResult, CarriesWhatTheMatrixNeedsAndAccumulatesOverBatc
     EXPECT_EQ(file->getChild("LayoutItems/Field", "Name", "品名")->getAttrOr("Value"), "ブラケット");
     EXPECT_EQ(elementsOf(*result, "ResultFile").at(1)->getAttrOr("PortraitType"), "pdf");
 
-    // Each batch names its own result lists; the first lists row 1's file.
+    // Each batch names its own result list; the first lists row 1's file. Nothing
+    // was left out, so there are no lists of left-out files.
     ASSERT_EQ(elementsOf(*result, "ResultFilePath").size(), 2u);
     std::ifstream list(elementsOf(*result, "ResultFilePath").at(0)->getText());
     std::string line;
     std::getline(list, line);
     EXPECT_EQ(line, "1,\"A-001\",\"A-001.tif\"\r");
-    EXPECT_TRUE(std::filesystem::exists(elementsOf(*result, "LongNameFilePath").at(0)->getText()));
-    EXPECT_TRUE(std::filesystem::exists(elementsOf(*result, "NonValidateFilePath").at(0)->getText()));
+    EXPECT_TRUE(elementsOf(*result, "LongNameFilePath").empty());
+    EXPECT_TRUE(elementsOf(*result, "NonValidateFilePath").empty());
 }
 
 struct RefusalCase {

@@ -102,6 +102,23 @@ TEST(FolderSearchResult, RowsHitOrNotWithTheirDocumentNumberAndSize) {
     EXPECT_EQ(file->getChild("OriginalSize")->getAttrOr("Direction"), "2");
 }
 
+// Names the clients could not take are left out of the rows and listed apart.
+TEST(FolderSearchResult, NamesTooLongOrWithRefusedCharactersAreListedApart) {
+    const fs::path odd = drawings() / "odd";
+    tarnwick_test::writeFile(odd / "E-1'quote.tif", "x");
+    tarnwick_test::writeFile(odd / ("E-2" + std::string(240, 'n') + ".tif"), "x");
+    tarnwick_test::writeFile(odd / "E-3.tif", "x");
+    std::unique_ptr<GfxNodeEx> result;
+    ASSERT_TRUE(documentServer()->getSearchWindowsFiles(*folderCondition(odd.string(), "始まる", {{"E-", ""}}), result));
+    EXPECT_EQ(foundFiles(*result), std::vector<std::string>{"odd/E-3.tif"});
+    EXPECT_EQ(valuesOf(*result, "ExcludedFile", "Reason"), (std::vector<std::string>{"NonValidate", "LongName"}));
+    for (const char* list : {"ResultFilePath", "LongNameFilePath", "NonValidateFilePath"}) {
+        ASSERT_EQ(elementsOf(*result, list).size(), 1u) << list;
+        EXPECT_EQ(tarnwick_test::readLines(elementsOf(*result, list).at(0)->getText()).size(), 1u) << list;
+    }
+    fs::remove_all(odd);
+}
+
 TEST(FolderSearchResult, LinksCountOnlyInsideTheFolderAndLoopsEndTheWalkNormally) {
     const fs::path links = drawings() / "links";
     const fs::path outside = quillonServer().dataFolder() / "outside";
