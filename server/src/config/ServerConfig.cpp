@@ -115,6 +115,7 @@ ServerConfig loadServerConfig(const std::filesystem::path& file) {
         config.maxConnections = count("MaxConnections", config.maxConnections, 1, 1'000'000);
         config.maxConnectionsPerAddress =
             count("MaxConnectionsPerAddress", config.maxConnectionsPerAddress, 1, 1'000'000);
+        config.maxSearchResults = count("MaxSearchResults", config.maxSearchResults, 1, 100'000'000);
     }
     if (const GfxNode* parts = root->getChild("Parts")) {
         config.parts = parts->duplicate(true);

@@ -21,6 +21,11 @@ void AnswerBuilder::fail(int retcode, std::string_view message) {
     m_answer->setAttr("message", gfxHexDump(message));
 }
 
+void AnswerBuilder::refuse(int retcode, std::string_view message) {
+    fail(retcode, message);
+    m_answer->setAttr("success", "true");
+}
+
 std::string AnswerBuilder::bytes() {
     std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><wps><answer";
     for (const auto& [name, value] : m_answer->getAttrs()) {

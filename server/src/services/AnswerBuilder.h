@@ -20,6 +20,11 @@ public:
     GfxNode& answer() noexcept { return *m_answer; }
     // Fails the answer; records already gathered are dropped.
     void fail(int retcode, std::string_view message);
+    // A refusal that the service reports inside a delivered answer: success stays
+    // "true" while retcode and message say no. The document-server services answer
+    // this way because their clients read retcode and message only from answers
+    // that got through (a "false" answer reaches them as nothing at all).
+    void refuse(int retcode, std::string_view message);
     void setSessionId(std::string_view id) { m_answer->setAttr("session-id", id); }
     // Where rows go, one record element each, after the answer's other children.
     sql::RowSink& records() noexcept { return m_records; }

@@ -20,6 +20,10 @@ bool isInternalTable(const char* table) {
     return startsWithNoCase(table, "sqlite_") || startsWithNoCase(table, "pragma_");
 }
 
+// The document store's tables (its users' password hashes among them) are the
+// document server's own, not the plot database's.
+bool isDocumentStoreTable(const char* table) { return startsWithNoCase(table, "ds_"); }
+
 // count, max, getdate and like are what the clients use; the rest are of the same kind.
 constexpr std::string_view kAllowedFunctions[] = {
     "count", "max", "min", "sum", "total", "avg", "coalesce", "ifnull", "like", "getdate",
@@ -53,7 +57,7 @@ int StatementGuard::deny(std::string what) {
 
 int StatementGuard::decideWrite(int action, const char* table, const char* column) {
     if (m_mode == Mode::ReadOnly) return deny("更新");
-    if (isInternalTable(table)) return deny(std::string("内部テーブル ") + table);
+    if (isInternalTable(table) || isDocumentStoreTable(table)) return deny(std::string("内部テーブル ") + table);
     if (!m_caller.isGeneral() || !table) return SQLITE_OK;
     const bool allowed = action == SQLITE_UPDATE ? policy::generalMayUpdateColumn(table, column ? column : "")
                                                  : policy::generalMayInsertOrDelete(table);
@@ -70,7 +74,7 @@ int StatementGuard::decide(int action, const char* a, const char* b) {
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ:
-            if (isInternalTable(a)) return deny(std::string("内部テーブル ") + a);
+            if (isInternalTable(a) || isDocumentStoreTable(a)) return deny(std::string("内部テーブル ") + a);
             // Stored passwords read as NULL in a general user's statements, inside
             // conditions too, so that no condition can probe them.
             if (m_caller.isGeneral() && a && b && !policy::generalMayRead(a, b)) return SQLITE_IGNORE;

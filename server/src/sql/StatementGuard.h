@@ -1,7 +1,8 @@
 #pragma once
 // Watches every statement a client sent while SQLite prepares it (the authorizer):
-//  - only reading and changing rows of the database's own tables; anything that reaches
-//    outside the database (ATTACH, PRAGMA, internal tables) or into its schema is denied;
+//  - only reading and changing rows of the plot database's own tables; anything that
+//    reaches outside the database (ATTACH, PRAGMA, internal tables, the document store's
+//    ds_ tables) or into its schema is denied;
 //  - only the SQL functions of the allow-list: those the clients' statements use and a
 //    few more of the same kind, each linear in its input, so that no single call can
 //    outlast the query deadline (zeroblob, randomblob, printf, replace, instr, hex,
