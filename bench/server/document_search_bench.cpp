@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchWire.h"
 #include "DocumentSearchData.h"
 #include "Server.h"
 #include "dav/GfxFrame.h"
-#include "dav/GfxSock.h"
 #include "log/ExchangeLog.h"
 #include "services/Dispatcher.h"
 #include "services/ServerState.h"
@@ -96,12 +96,7 @@ std::unique_ptr<GfxNodeEx> folderSearch(int rows, int run) {
     return document;
 }
 
-std::unique_ptr<GfxNodeEx> exchange(unsigned short port, const GfxNode& document) {
-    GfxSock socket;
-    socket.connect("127.0.0.1", port);
-    socket.send(document);
-    return socket.recv();
-}
+using tarnwickd::bench::exchange;
 
 int hits(const GfxNodeEx& answer) {
     int count = 0;

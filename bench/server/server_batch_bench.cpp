@@ -10,9 +10,8 @@
 #include <fstream>
 
 #include "BenchData.h"
+#include "BenchWire.h"
 #include "Server.h"
-#include "dav/GfxSock.h"
-#include "dezudozi/DezudoziCipher.h"
 #include "sql/Dialect.h"
 
 namespace {
@@ -29,25 +28,13 @@ struct BenchFolder {
     ~BenchFolder() { std::filesystem::remove_all(temp); }
 };
 
-std::unique_ptr<GfxNodeEx> exchange(unsigned short port, const GfxNode& document) {
-    GfxSock socket;
-    socket.connect("127.0.0.1", port);
-    socket.send(document);
-    return socket.recv();
-}
+using tarnwickd::bench::exchange;
 
 void BM_Batch_Tarnwickd(benchmark::State& state) {
     BenchFolder folder;
     tarnwickd::Server server(tarnwickd::config::DataFolder{folder.root}, {std::string("127.0.0.1:0"), false});
     server.start();
-    auto login = GfxNodeEx::newDocument();
-    GfxNode* request = login->spawn("wps")->spawn("request");
-    request->setAttr("provider", "BBS");
-    request->setAttr("service", "login");
-    GfxNode* user = request->spawn("param-list")->spawn("user");
-    user->setAttr("id", "user1");
-    user->setAttr("passwd", dezudozi::encodePassword("pass1"));
-    const std::string session = exchange(server.port(), *login)->getChild("wps/answer")->getAttrOr("session-id");
+    const std::string session = tarnwickd::bench::signIn(server.port(), "user1", "pass1");
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();

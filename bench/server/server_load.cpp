@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "BenchData.h"
+#include "BenchWire.h"
 #include "Server.h"
-#include "dav/GfxSock.h"
-#include "dezudozi/DezudoziCipher.h"
 
 namespace {
 
@@ -44,28 +43,11 @@ std::string filterOf(const Options& options) {
     return options.all ? "DeleteFlag=0" : "GroupID='G0500' AND DeleteFlag=0";
 }
 
-std::unique_ptr<GfxNodeEx> request(const std::string& service, const std::string& session) {
-    auto document = GfxNodeEx::newDocument();
-    GfxNode* element = document->spawn("wps")->spawn("request");
-    element->setAttr("provider", "BBS");
-    element->setAttr("service", service);
-    if (!session.empty()) element->setAttr("session-id", session);
-    return document;
-}
-
-std::unique_ptr<GfxNodeEx> exchange(unsigned short port, const GfxNode& document) {
-    GfxSock socket;
-    socket.connect("127.0.0.1", port);
-    socket.send(document);
-    return socket.recv();
-}
+using tarnwickd::bench::exchange;
+using tarnwickd::bench::request;
 
 long long wireClient(unsigned short port, const Options& options) {
-    auto login = request("login", "");
-    GfxNode* user = login->getChild("wps/request")->spawn("param-list")->spawn("user");
-    user->setAttr("id", "user1");
-    user->setAttr("passwd", dezudozi::encodePassword("pass1"));
-    const std::string session = exchange(port, *login)->getChild("wps/answer")->getAttrOr("session-id");
+    const std::string session = tarnwickd::bench::signIn(port, "user1", "pass1");
     auto list = request("item_list", session);
     GfxNode* board = list->getChild("wps/request")->spawn("param-list")->spawn("board");
     board->setAttr("name", "group");
