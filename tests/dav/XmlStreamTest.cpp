@@ -87,4 +87,28 @@ TEST(XmlStream, WideTextConversions) {
     EXPECT_EQ(dav::wideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\uFFFD");
 }
 
+TEST(XmlStream, StrictUtf8Check) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+        {"", true, 0},
+        {"a出図\U0001F600", true, 0},
+        {"ab\xC0\xAF", false, 2},          // overlong "/"
+        {"a\xED\xA0\x80", false, 1},      // surrogate
+        {"\xF4\x90\x80\x80", false, 0},  // past U+10FFFF
+        {"\xE5\x87", false, 0},            // cut short
+        {"a\x80", false, 1},                // stray continuation byte
+    };
+    for (const Case& c : cases) {
+        std::size_t offset = 0;
+        EXPECT_EQ(dav::isValidUtf8(c.text, &offset), c.valid) << c.text;
+        if (!c.valid) {
+            EXPECT_EQ(offset, c.offset) << c.text;
+        }
+    }
+}
+
 }  // namespace

@@ -22,6 +22,10 @@ std::optional<std::string> cp932ToUtf8(std::string_view bytes, std::size_t* erro
 // Lenient decoding: bad bytes become U+FFFD. For texts from peers that must not fail.
 std::string cp932ToUtf8Lenient(std::string_view bytes);
 
+// Strict UTF-8 check (no overlong forms, surrogates or values past U+10FFFF); when the
+// text is not UTF-8, errorOffset holds the offset of the first bad byte.
+bool isValidUtf8(std::string_view text, std::size_t* errorOffset = nullptr);
+
 // One code point as UTF-8.
 void appendUtf8(char32_t codePoint, std::string& out);
 
