@@ -24,15 +24,26 @@ EnumErrorLevel thresholdOf(const CConfigXml& config) {
     return static_cast<EnumErrorLevel>(std::clamp<long>(value, EL_FATAL, EL_OK));
 }
 
+CConfigXml readConfiguration() {
+    CConfigXml config;
+    if (config.read() == 0) GFX_THROW(0, "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。");
+    return config;
+}
+
 }  // namespace
 
 void setUpSystemLogOnFirstConnect(std::string_view connectLine) {
     const std::lock_guard guard(g_setUpMutex);
     if (g_PlotSysLog.IsInitialized()) return;
-    CConfigXml config;
-    if (config.read() == 0) GFX_THROW(0, "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。");
-    g_PlotSysLog.Initialize(SS_COMMON, kModuleName, thresholdOf(config));
+    g_PlotSysLog.Initialize(SS_COMMON, kModuleName, thresholdOf(readConfiguration()));
     DIZIZ_SYSLOG(EL_INFO) << connectLine;
+}
+
+bool addSystemLogUseWhenSetUp(EnumSubSystem subsystem) {
+    const std::lock_guard guard(g_setUpMutex);
+    if (!g_PlotSysLog.IsInitialized()) return false;
+    g_PlotSysLog.Initialize(subsystem, kModuleName, thresholdOf(readConfiguration()));
+    return true;
 }
 
 void closeSystemLog() noexcept {

@@ -4,12 +4,19 @@
 
 #include <string_view>
 
+#include "jobcore/DIzizSystemLogLevels.h"
+
 namespace jobcore_protocol {
 
 // While the system log is not set up: reads TarnwickClient.xml, sets the log up with
 // the threshold of kelvane/Log@Level (4 when absent) and writes connectLine at level 3.
 // An unusable configuration file throws GfxException code 0.
 void setUpSystemLogOnFirstConnect(std::string_view connectLine);
+
+// When the system log is set up already: reads TarnwickClient.xml and adds one use of
+// the log (uses are counted) for subsystem. True when a use was added. An unusable
+// configuration file throws GfxException code 0.
+bool addSystemLogUseWhenSetUp(EnumSubSystem subsystem);
 
 // Closes one use of the system log (uses are counted).
 void closeSystemLog() noexcept;

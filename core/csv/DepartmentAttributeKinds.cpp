@@ -1,0 +1,142 @@
+#include "csv/DepartmentAttributeKinds.h"
+
+#include <array>
+
+namespace jobcore_csv {
+namespace {
+
+// Which qualifiers a kind takes.
+enum class Shape {
+    Plain,                  // none
+    SizeAndOrientation,     // スタンプ_A1_縦
+    SizeAndOptionalPercent, // 変倍_A1, 変倍_A1_%
+    Size,                   // 左回転_A1
+    OrientationAndPrinter,  // ステープル_縦_1
+    SizeAndPrinter,         // 給紙トレイ_A1_1
+    Printer,                // 折り機スタンプ_1
+};
+
+struct KindEntry {
+    const char* name;
+    Shape shape;
+};
+
+constexpr std::array<KindEntry, kAttributeKindCount> kKinds = {{
+    {"部数", Shape::Plain},
+    {"オフセットX", Shape::Plain},
+    {"オフセットY", Shape::Plain},
+    {"スタンプ", Shape::SizeAndOrientation},
+    {"変倍", Shape::SizeAndOptionalPercent},
+    {"左回転", Shape::Size},
+    {"右回転", Shape::Size},
+    {"ステープル", Shape::OrientationAndPrinter},
+    {"パンチ", Shape::OrientationAndPrinter},
+    {"集約", Shape::OrientationAndPrinter},
+    {"Z折り", Shape::OrientationAndPrinter},
+    {"両面", Shape::OrientationAndPrinter},
+    {"マージン", Shape::Plain},
+    {"送付票", Shape::Plain},
+    {"部署セット印刷単位", Shape::Plain},
+    {"等倍", Shape::Size},
+    {"紙折り", Shape::SizeAndPrinter},
+    {"給紙トレイ", Shape::SizeAndPrinter},
+    {"排紙先", Shape::SizeAndPrinter},
+    {"折り機スタンプ", Shape::Printer},
+    {"折り機パンチ", Shape::Printer},
+    {"折り機耳折り", Shape::Printer},
+}};
+
+bool isOrientation(std::string_view text) { return text == "縦" || text == "横"; }
+bool isPrinterNumber(std::string_view text) { return text == "1" || text == "2"; }
+
+// How an attribute of the shape is written, for the message about a header that does not fit.
+std::string formOf(std::string_view name, Shape shape) {
+    const std::string plain(name);
+    switch (shape) {
+        case Shape::Plain: return "[" + plain + "]";
+        case Shape::SizeAndOrientation: return "[" + plain + "_(サイズ名)_(縦or横)]";
+        case Shape::SizeAndOptionalPercent: return "[" + plain + "_(サイズ名)] または [" + plain + "_(サイズ名)_%]";
+        case Shape::Size: return "[" + plain + "_(サイズ名)]";
+        case Shape::OrientationAndPrinter: return "[" + plain + "_(縦or横)_(プリンタ番号)]";
+        case Shape::SizeAndPrinter: return "[" + plain + "_(サイズ名)_(プリンタ番号)]";
+        case Shape::Printer: return "[" + plain + "_(プリンタ番号)]";
+    }
+    return plain;
+}
+
+// Empty when the qualifiers fit the shape, else what is wrong.
+std::string misfitOf(Shape shape, std::string_view first, std::string_view second, bool hasMore) {
+    if (hasMore) return "区切り記号 \"_\" が多すぎます。";
+    switch (shape) {
+        case Shape::Plain:
+            if (!first.empty() || !second.empty()) return "この属性にはサイズ名などを付けられません。";
+            return {};
+        case Shape::SizeAndOrientation:
+            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
+            if (!isOrientation(second)) return "向きが正しくありません。向きは 縦 もしくは 横 に限られています。";
+            return {};
+        case Shape::SizeAndOptionalPercent:
+            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
+            if (!second.empty() && second != "%") return "倍率で指定するときはサイズ名の後に \"_%\" を付けます。";
+            return {};
+        case Shape::Size:
+            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
+            if (!second.empty()) return "サイズ名の後には何も付けられません。";
+            return {};
+        case Shape::OrientationAndPrinter:
+            if (!isOrientation(first)) return "向きが正しくありません。向きは 縦 もしくは 横 に限られています。";
+            if (!isPrinterNumber(second)) return "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。";
+            return {};
+        case Shape::SizeAndPrinter:
+            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
+            if (!isPrinterNumber(second)) return "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。";
+            return {};
+        case Shape::Printer:
+            if (!isPrinterNumber(first)) return "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。";
+            if (!second.empty()) return "プリンタ番号の後には何も付けられません。";
+            return {};
+    }
+    return {};
+}
+
+// The piece of text up to the next underscore, taken off the front.
+std::string_view takePiece(std::string_view& rest) {
+    const std::size_t underscore = rest.find('_');
+    const std::string_view piece = rest.substr(0, underscore);
+    rest.remove_prefix(underscore == std::string_view::npos ? rest.size() : underscore + 1);
+    return piece;
+}
+
+}  // namespace
+
+bool isStandardSizeName(std::string_view text) {
+    return text == "A0" || text == "A1" || text == "A2" || text == "A3" || text == "A4";
+}
+
+bool isSizeName(std::string_view text) { return isStandardSizeName(text) || text == "不定形"; }
+
+const char* attributeName(AttributeKind kind) { return kKinds[static_cast<std::size_t>(kind)].name; }
+
+AttributeClassification classifyAttribute(std::string_view attribute, long column) {
+    std::string_view rest = attribute;
+    const std::string_view name = takePiece(rest);
+    const std::string_view first = takePiece(rest);
+    const std::string_view second = takePiece(rest);
+    const bool hasMore = !rest.empty();
+
+    AttributeClassification result;
+    for (std::size_t kind = 0; kind < kKinds.size(); ++kind) {
+        if (name != kKinds[kind].name) continue;
+        const Shape shape = kKinds[kind].shape;
+        result.misfit = misfitOf(shape, first, second, hasMore);
+        if (!result.misfit.empty()) {
+            result.misfit += std::string(" ") + kKinds[kind].name + " の属性は " + formOf(name, shape) + " と定義します。";
+            return result;
+        }
+        result.column = AttributeColumn{static_cast<AttributeKind>(kind), column, std::string(first), std::string(second)};
+        return result;
+    }
+    return result;
+}
+
+}  // namespace jobcore_csv
