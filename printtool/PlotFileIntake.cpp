@@ -6,7 +6,8 @@
 //
 // Every failure writes its message at level 1 to the log of the moment (the start-up
 // log until the run's own log is open) and ends the run; nothing is moved before every
-// check has passed, so a refused plot file stays where it was.
+// check has passed, so a refused plot file stays where it was. Folders are made beside
+// the file only once it is known to be a readable, writable XML or CSV file.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,17 +50,19 @@ bool CKelvaneApp::CheckPlotFile_(const CKelvaneCommandLineInfo& commandLine) {
     if (!m_plotFolder.empty() && !CheckPlotFolder_(m_plotFolder)) return false;
     if (!CheckPlotFileStatus_()) return false;
 
+    // The kind of file is known before any folder is made beside it, so that a file
+    // that is no plot file (a typing slip for another path) leaves no trace.
     const fs::path plotFile = fs::absolute(m_givenPath);
-    if (!DIzizLogger::CreateErrorFolder(plotFile.string())) {
-        ReportError_(kErrorFolderUnusable);
-        return false;
-    }
     if (hasExtension(plotFile, ".csv")) {
         m_csvInput = 1;
     } else if (hasExtension(plotFile, ".xml")) {
         m_csvInput = 0;
     } else {
         ReportError_(messageWith(kUnusableFile, {m_givenPath}));
+        return false;
+    }
+    if (!DIzizLogger::CreateErrorFolder(plotFile.string())) {
+        ReportError_(kErrorFolderUnusable);
         return false;
     }
 

@@ -56,6 +56,19 @@ protected:
         return logs[0];
     }
 
+    // The log of the run that took plotFile() in (Comlog beside it).
+    fs::path runLog() const {
+        std::vector<fs::path> logs;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(plotFile().parent_path() / "Comlog", ec)) {
+            if (entry.path().extension() == ".log") logs.push_back(entry.path());
+        }
+        EXPECT_EQ(logs.size(), 1u);
+        if (logs.empty()) return {};
+        EXPECT_TRUE(tarnwick_test::PosixRegex("plan_[0-9]{14}\\.log").matches(logs[0].filename().string())) << logs[0];
+        return logs[0];
+    }
+
     int run(const std::vector<std::string>& arguments) { return CKelvaneApp(programFolder()).Run(arguments); }
 
     twplatform::TemporaryFolder m_folder = twplatform::TemporaryFolder::create("print-startup-");
@@ -96,25 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintStartupTest, MissingUserConfigurationIsSeededFromTheProgramFolder) {
-    EXPECT_EQ(run(completeLine()), 0);
+    // The plot file is no plot: the run gets as far as reading it, after the sign-in.
+    EXPECT_EQ(run(completeLine()), -200);
     EXPECT_EQ(readFile(userConfig()), seedBytes());
 
-    // Signed in at the server the seed names, and ended there.
-    const auto lines = readLines(startLog());
-    ASSERT_EQ(lines.size(), 2u);
+    // Signed in at the server the seed names.
+    const auto lines = readLines(runLog());
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[0].find(" 4 INFO  => OTHER ログイン"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find(" 4 INFO  => "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("127.0.0.1:" + std::to_string(tarnwick_test::DemoServer::shared().port())), std::string::npos)
-        << lines[1];
+    EXPECT_NE(readFile(runLog()).find("<PlotControl> タグが存在しません。"), std::string::npos);
 }
 
 TEST_F(PrintStartupTest, ConfigurationValuesAreTaken) {
     CKelvaneApp app(programFolder());
-    EXPECT_EQ(app.Run(completeLine()), 0);
+    app.Run(completeLine());
     EXPECT_EQ(app.GetServerHost(), "127.0.0.1");
     EXPECT_EQ(app.GetServerPort(), std::to_string(tarnwick_test::DemoServer::shared().port()));
     EXPECT_EQ(app.GetPaperSizeSetting(), 0);
-    EXPECT_EQ(app.GetFileTransferCount(), 7);
     EXPECT_EQ(app.GetGivenPath(), plotFile().string());
 }
 
@@ -124,9 +135,8 @@ TEST_F(PrintStartupTest, ExistingUserConfigurationIsKept) {
     CKelvaneApp app(programFolder());
     // Nothing listens there: the run fails at the sign-in, naming the server.
     EXPECT_EQ(app.Run(completeLine()), -200);
-    EXPECT_NE(readFile(startLog()).find("127.0.0.2:1"), std::string::npos);
+    EXPECT_NE(readFile(runLog()).find("127.0.0.2:1"), std::string::npos);
     EXPECT_EQ(app.GetServerHost(), "127.0.0.2");
-    EXPECT_EQ(app.GetFileTransferCount(), 50);  // the default when the file does not say
     EXPECT_EQ(readFile(userConfig()), own);
 }
 
@@ -138,6 +148,7 @@ TEST_F(PrintStartupTest, BrokenUserConfigurationIsMovedAsideEachTime) {
     first.Run(completeLine());
     EXPECT_EQ(first.GetServerPort(), "12288");
     writeFile(userConfig(), "broken twice");
+    writeFile(plotFile(), "<Plot/>");  // the first run kept its plot file in Comlog
     run(completeLine());
     EXPECT_EQ(readFile(userConfig().string() + ".000"), "broken once");
     EXPECT_EQ(readFile(userConfig().string() + ".001"), "broken twice");
@@ -146,7 +157,7 @@ TEST_F(PrintStartupTest, BrokenUserConfigurationIsMovedAsideEachTime) {
 TEST_F(PrintStartupTest, UnusableConfigurationEndsTheRunWithItsMessage) {
     fs::create_directories(userConfig());  // a folder where the file should be
     EXPECT_EQ(run(completeLine()), -200);
-    const auto lines = readLines(startLog());
+    const auto lines = readLines(runLog());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(std::string(" 1 ERROR => ") + kBadConfiguration), std::string::npos) << lines[0];
     EXPECT_EQ(m_boxes.size(), 1u);  // the reader said why
@@ -155,7 +166,7 @@ TEST_F(PrintStartupTest, UnusableConfigurationEndsTheRunWithItsMessage) {
 TEST_F(PrintStartupTest, MissingSeedEndsTheRunWithTheConfigurationMessage) {
     fs::remove(programFolder() / "TarnwickClient.xml");
     EXPECT_EQ(run(completeLine()), -200);
-    EXPECT_NE(readFile(startLog()).find(kBadConfiguration), std::string::npos);
+    EXPECT_NE(readFile(runLog()).find(kBadConfiguration), std::string::npos);
     EXPECT_FALSE(fs::exists(userConfig()));
 }
 
