@@ -114,10 +114,11 @@ bool CKelvaneApp::CheckPlotFileStatus_() {
 }
 
 bool CKelvaneApp::UseTempFolder_(const fs::path& tempFolder) {
+    // Another print tool may make it at the same moment; what counts is that a
+    // writable folder is there afterwards.
     std::error_code error;
-    const fs::file_status status = fs::status(tempFolder, error);
-    const bool usable = fs::is_directory(status) ? !isReadOnly(tempFolder.string())
-                                                 : !fs::exists(status) && fs::create_directory(tempFolder, error);
+    fs::create_directory(tempFolder, error);
+    const bool usable = fs::is_directory(fs::status(tempFolder, error)) && !isReadOnly(tempFolder.string());
     if (!usable) ReportError_(kTempFolderUnusable);
     return usable;
 }
