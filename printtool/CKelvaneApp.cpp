@@ -132,11 +132,12 @@ void CKelvaneApp::SignInAndRunPlotFile_() {
 }
 
 void CKelvaneApp::ReportException_(const char* message) {
-    const std::string line =
-        "エラー番号:" + std::to_string(kFailedRun) + " \"" + (message != nullptr ? message : "") + "\"";
-    printLine(stderr, line);
+    const std::string text = message != nullptr ? message : "";
+    const std::string prefix = "エラー番号:" + std::to_string(kFailedRun) + " \"";
+    // The log keeps the message as the system words it; the terminal gets it on one line.
+    printLine(stderr, prefix + oneLine(text) + "\"");
     m_failed = true;
-    m_plotLog.WriteLog(kErrorLevel, "%s", line.c_str());
+    m_plotLog.WriteLog(kErrorLevel, "%s", (prefix + text + "\"").c_str());
 }
 
 void CKelvaneApp::ReportError_(const std::string& message) {

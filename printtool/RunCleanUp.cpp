@@ -37,11 +37,13 @@ constexpr const char* kRegistered = "出図登録完了。出図ID=\"%s\"";
 }  // namespace
 
 void CKelvaneApp::EndRun_() {
-    m_exitCode = m_plotLog.GetMaxErrorLevel();
+    m_exitCode = m_failed ? kFailedRun : m_plotLog.GetMaxErrorLevel();
     // A registration that handed back no job number registered nothing, whatever the log
     // took: such a run must never look clean to a script.
-    if (m_exitCode != kFailedRun && m_handOverMode == 0 && m_jobNumber.empty()) ReportError_(kNothingRegistered);
-    if (m_failed) m_exitCode = kFailedRun;
+    if (m_exitCode != kFailedRun && m_handOverMode == 0 && m_jobNumber.empty()) {
+        ReportError_(kNothingRegistered);
+        m_exitCode = kFailedRun;
+    }
 
     if (m_exitCode != 0) {
         CleanUpFailedRun_();
