@@ -177,6 +177,9 @@ struct RefusedPlot {
     std::string inLog;
 };
 
+// Test names, not bytes, in the listing.
+void PrintTo(const RefusedPlot& c, std::ostream* os) { *os << c.name; }
+
 class PrintRefusal : public PrintRegistration, public ::testing::WithParamInterface<RefusedPlot> {};
 
 TEST_P(PrintRefusal, RegistersNothingAndKeepsThePlotFile) {
@@ -238,6 +241,9 @@ struct RefusedPath {
     std::string path;  // relative to the test folder; "/…" as it stands
     const char* message;
 };
+
+// Test names, not bytes, in the listing.
+void PrintTo(const RefusedPath& c, std::ostream* os) { *os << c.name; }
 
 class PrintPathRefusal : public PrintRegistration, public ::testing::WithParamInterface<RefusedPath> {};
 

@@ -38,6 +38,9 @@ struct SignInCase {
     std::string inLog;
 };
 
+// Test names, not bytes, in the listing.
+void PrintTo(const SignInCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintSignIn : public ::testing::TestWithParam<SignInCase> {
 protected:
     // Runs the print tool with a user folder whose configuration names 127.0.0.1:port;

@@ -75,6 +75,9 @@ struct RefusedIntake {
     std::string message;
 };
 
+// Test names, not bytes, in the listing.
+void PrintTo(const RefusedIntake& c, std::ostream* os) { *os << c.name; }
+
 class PlotIntakeRefusal : public PlotIntake, public ::testing::WithParamInterface<RefusedIntake> {};
 
 TEST_P(PlotIntakeRefusal, LeavesThePlotFileWhereItWas) {

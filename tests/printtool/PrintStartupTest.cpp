@@ -83,6 +83,9 @@ struct RefusedCase {
     std::string message;
 };
 
+// Test names, not bytes, in the listing.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintStartupRefusalTest : public PrintStartupTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(PrintStartupRefusalTest, WritesTheMessageToTheStartupLogAndFails) {

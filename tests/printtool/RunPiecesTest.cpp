@@ -31,6 +31,9 @@ struct ConvertCase {
     std::optional<std::vector<ConvertFileExts>> table;
 };
 
+// Test names, not bytes, in the listing.
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertTable : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertTable, IsReadOrRefused) {
