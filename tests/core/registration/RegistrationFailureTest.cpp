@@ -168,6 +168,34 @@ TEST_F(FailedRegistration, AServerThatStopsAnsweringLeavesNoNumberedJobAndTheNex
     expectNextRunWorks(files.drawings());
 }
 
+TEST_F(FailedRegistration, ACommitThatDoesNotLandTakesTheJobBackOut) {
+    struct Case {
+        const char* cut;  // the commit statement whose exchange breaks
+        bool numberGiven;
+    };
+    for (const Case& c : {Case{"update t_detail set Status = 6", false}, Case{"update t_header set HeaderID", true},
+                          Case{"select ObjectID from t_header where HeaderID", true}}) {
+        SCOPED_TRACE(c.cut);
+        start();
+        const DrawingFiles files(2, 300);
+        const std::string cut = c.cut;
+        relay->setRule([cut](std::size_t, const RelayedRequest& request) {
+            const auto statements = request.statements();
+            const bool hit = statements.size() == 1 && statements.front().rfind(cut, 0) == 0;
+            return hit ? WireRelay::Action::CutOff : WireRelay::Action::Forward;
+        });
+        std::string jobNumber;
+        EXPECT_EQ(run(buildMatrix({kDesign, kManufacturing}, files.drawings()), jobNumber), 1);
+        EXPECT_STREQ(controller->GetErrMsg(), "ステータスの更新に失敗しました。");
+        EXPECT_TRUE(listed(*controller, "ステータスの更新に失敗しました。"));
+        EXPECT_EQ(jobNumber, c.numberGiven ? jobNumberOf(counter) : std::string());
+        EXPECT_EQ(tableRows(*database), TableRows{});
+
+        relay->setRule({});
+        expectNextRunWorks(files.drawings());
+    }
+}
+
 // Two runs of the same user whose first headers got the same server time: the first
 // department's look-up finds the other run's identical header, which came later.
 TEST_F(FailedRegistration, AnIdenticalFirstHeaderOfTheSameMomentIsNotTakenForOurs) {
