@@ -97,6 +97,7 @@ TEST(ParallelRuns, JobsOfTheSameMomentNeverShareRows) {
         const twplatform::UniqueFd goRead(go[0]);
         const twplatform::UniqueFd goWrite(go[1]);
         std::vector<std::unique_ptr<RunnerProcess>> processes;
+        processes.reserve(runners.size());
         for (const Runner& runner : runners) {
             processes.push_back(std::make_unique<RunnerProcess>(server.port(), runner, files.drawings(), goRead.get()));
         }

@@ -133,7 +133,7 @@ protected:
 
 TEST_F(RunPreconditions, EachFailureIsToldByTheErrorTextAlone) {
     const DrawingFiles files(1, 10);
-    const auto withMatrix = [&](std::vector<std::string> names) {
+    const auto withMatrix = [&](const std::vector<std::string>& names) {
         return [&files, names](CSignController& controller, std::string*&) {
             PlotMatrix matrix = buildMatrix({kDesign}, files.drawings());
             matrix.distributionList->setName(names[0]);

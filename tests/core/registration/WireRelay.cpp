@@ -8,41 +8,22 @@
 
 #include "dav/GfxFrame.h"
 #include "support/Loopback.h"
+#include "support/SocketBytes.h"
 
 namespace registration_test {
 
 namespace {
 
-bool readExactly(int fd, char* data, std::size_t length) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t got = ::recv(fd, data + done, length - done, 0);
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        done += static_cast<std::size_t>(sent);
-    }
-    return true;
-}
-
 // One whole frame (header, XML, attachment) as it came; empty when the peer broke off.
 std::string readFrame(int fd, std::size_t& xmlLength, std::size_t& attachmentLength) {
     std::string frame(dav::kFrameHeaderSize, '\0');
-    if (!readExactly(fd, frame.data(), frame.size())) return {};
+    if (!tarnwick_test::receiveExactly(fd, frame.data(), frame.size())) return {};
     const auto header = dav::decodeFrameHeader(frame.data());
     if (!header) return {};
     xmlLength = header->xmlLength;
     attachmentLength = static_cast<std::size_t>(header->attachmentLength);
     frame.resize(dav::kFrameHeaderSize + xmlLength + attachmentLength);
-    if (!readExactly(fd, frame.data() + dav::kFrameHeaderSize, xmlLength + attachmentLength)) return {};
+    if (!tarnwick_test::receiveExactly(fd, frame.data() + dav::kFrameHeaderSize, xmlLength + attachmentLength)) return {};
     return frame;
 }
 
@@ -155,11 +136,11 @@ void WireRelay::Relay_(int client) {
     if (action == Action::CutOff) return;  // closed without an answer
 
     const twplatform::UniqueFd upstream = connectTo(m_upstreamPort);
-    if (!upstream || !writeAll(upstream.get(), frame)) return;
+    if (!upstream || !tarnwick_test::sendAll(upstream.get(), frame)) return;
     std::size_t answerXml = 0;
     std::size_t answerAttachment = 0;
     const std::string answer = readFrame(upstream.get(), answerXml, answerAttachment);
-    if (!answer.empty()) writeAll(client, answer);
+    if (!answer.empty()) tarnwick_test::sendAll(client, answer);
 }
 
 }  // namespace registration_test
