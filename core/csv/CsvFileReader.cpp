@@ -8,7 +8,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "csv/CsvLineSplitter.h"
 #include "dav/GfxEncoding.h"
@@ -103,14 +102,12 @@ CsvReadResult readCsvTable(const std::string& path, CsvTable& table) {
     std::string_view rest = *text;
     while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
     if (rest.empty()) return failure(Outcome::Empty);
-    std::vector<std::string_view> fields;
     for (long row = 0;; ++row) {
         const std::size_t lineFeed = rest.find('\n');
         std::string_view line = rest.substr(0, lineFeed);
         rest.remove_prefix(lineFeed == std::string_view::npos ? rest.size() : lineFeed + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        splitCsvLine(line, fields);
-        if (!table.appendRow(fields)) {
+        if (!appendCsvLine(line, table)) {
             table.clear();
             return failure(Outcome::UnevenFields, row);
         }

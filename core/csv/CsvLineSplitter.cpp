@@ -1,5 +1,7 @@
 #include "csv/CsvLineSplitter.h"
 
+#include "csv/CsvTable.h"
+
 namespace jobcore_csv {
 namespace {
 
@@ -13,19 +15,20 @@ std::string_view withoutOuterQuotes(std::string_view field) {
 
 }  // namespace
 
-void splitCsvLine(std::string_view line, std::vector<std::string_view>& fields) {
-    fields.clear();
+bool appendCsvLine(std::string_view line, CsvTable& table) {
+    table.beginRow();
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') {
             quoted = !quoted;
         } else if (line[i] == ',' && !quoted) {
-            fields.push_back(withoutOuterQuotes(line.substr(start, i - start)));
+            table.addField(withoutOuterQuotes(line.substr(start, i - start)));
             start = i + 1;
         }
     }
-    fields.push_back(withoutOuterQuotes(line.substr(start)));
+    table.addField(withoutOuterQuotes(line.substr(start)));
+    return table.endRow();
 }
 
 }  // namespace jobcore_csv

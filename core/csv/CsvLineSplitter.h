@@ -8,11 +8,13 @@
 // which the forbidden-character check then refuses.
 
 #include <string_view>
-#include <vector>
 
 namespace jobcore_csv {
 
-// Replaces fields with the fields of line (views into it).
-void splitCsvLine(std::string_view line, std::vector<std::string_view>& fields);
+class CsvTable;
+
+// Appends the fields of line to the table as one row; false when the row's width
+// differs from the first row's (the table is then left as it was).
+bool appendCsvLine(std::string_view line, CsvTable& table);
 
 }  // namespace jobcore_csv

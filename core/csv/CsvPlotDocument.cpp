@@ -202,10 +202,13 @@ void CsvPlotDocument::WriteOriginalDepartment_(GfxXmlStreamWriter& out) {
     const auto& departments = m_context.layout.departments;
     GfxNode original(GfxNode::kElement, "OriginalDepartment");
     original.setAttr("MaxDeptNo", static_cast<long long>(departments.size()));
-    for (const DepartmentColumns& department : departments) {
-        original.spawn("OutputControl")->setAttr("Name", department.name);
+    out.startElement(original);
+    GfxNode department(GfxNode::kElement, "OutputControl");
+    for (const DepartmentColumns& columns : departments) {
+        department.setAttr("Name", columns.name);
+        out.writeElement(department);
     }
-    out.writeElement(original);
+    out.endElement();
 }
 
 // ---- 4. distribution list ----

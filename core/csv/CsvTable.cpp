@@ -8,19 +8,23 @@ void CsvTable::clear() {
     m_fieldEnds.clear();
     m_fieldEnds.shrink_to_fit();
     m_columnCount = 0;
+    m_rowStart = 0;
 }
 
-bool CsvTable::appendRow(const std::vector<std::string_view>& fields) {
-    if (m_columnCount == 0) {
-        m_columnCount = fields.size();
-    } else if (fields.size() != m_columnCount) {
-        return false;
-    }
-    for (const std::string_view field : fields) {
-        m_text += field;
-        m_fieldEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
-    }
-    return true;
+void CsvTable::beginRow() { m_rowStart = m_fieldEnds.size(); }
+
+void CsvTable::addField(std::string_view field) {
+    m_text += field;
+    m_fieldEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
+}
+
+bool CsvTable::endRow() {
+    const std::size_t width = m_fieldEnds.size() - m_rowStart;
+    if (m_columnCount == 0) m_columnCount = width;
+    if (width == m_columnCount) return true;
+    m_text.resize(m_rowStart == 0 ? 0 : m_fieldEnds[m_rowStart - 1]);
+    m_fieldEnds.resize(m_rowStart);
+    return false;
 }
 
 std::string_view CsvTable::field(long row, long column) const {

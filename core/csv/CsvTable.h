@@ -16,9 +16,11 @@ public:
     static constexpr std::size_t kMaxTextSize = UINT32_MAX;
 
     void clear();
-    // Appends a row. The first row fixes the width; a row of another width is not
-    // taken and gives false.
-    bool appendRow(const std::vector<std::string_view>& fields);
+    // A row is appended field by field. The first row fixes the width; endRow takes a
+    // row of another width back out and gives false.
+    void beginRow();
+    void addField(std::string_view field);
+    bool endRow();
 
     bool empty() const { return m_fieldEnds.empty(); }
     long rowCount() const { return m_columnCount == 0 ? 0 : static_cast<long>(m_fieldEnds.size() / m_columnCount); }
@@ -29,6 +31,7 @@ private:
     std::string m_text;
     std::vector<std::uint32_t> m_fieldEnds;
     std::size_t m_columnCount = 0;
+    std::size_t m_rowStart = 0;  // m_fieldEnds index of the row being appended
 };
 
 }  // namespace jobcore_csv

@@ -133,7 +133,7 @@ AttributeClassification classifyAttribute(std::string_view attribute, long colum
             result.misfit += std::string(" ") + kKinds[kind].name + " の属性は " + formOf(name, shape) + " と定義します。";
             return result;
         }
-        result.column = AttributeColumn{static_cast<AttributeKind>(kind), column, std::string(first), std::string(second)};
+        result.column = AttributeColumn{static_cast<AttributeKind>(kind), column, first, second};
         return result;
     }
     return result;

@@ -38,12 +38,13 @@ enum class AttributeKind : int {
 
 inline constexpr int kAttributeKindCount = 22;
 
-// One accepted department attribute column.
+// One accepted department attribute column. The qualifiers are views into the header
+// text they were read from.
 struct AttributeColumn {
     AttributeKind kind = AttributeKind::Copies;
     long column = 0;
-    std::string qualifier1;  // size name, orientation (縦/横) or printer number, as the kind takes it
-    std::string qualifier2;  // orientation, printer number or "%"
+    std::string_view qualifier1;  // size name, orientation (縦/横) or printer number, as the kind takes it
+    std::string_view qualifier2;  // orientation, printer number or "%"
 };
 
 // What a header's attribute part (the text after the colon) is.
@@ -54,6 +55,7 @@ struct AttributeClassification {
     std::string misfit;
 };
 
+// The qualifiers of the result are views into attribute.
 AttributeClassification classifyAttribute(std::string_view attribute, long column);
 
 // The attribute name of a kind ("部数", "スタンプ", ...).

@@ -109,7 +109,7 @@ bool applyStamp(const AttributeColumn& attribute, const std::string& value, long
 
 // The one PaperSize child for the size, whatever it is named so far; spawned as
 // `nameWhenNew` when there is none.
-GfxNode& sizeChild(GfxNode& cell, const std::string& size, std::string_view nameWhenNew) {
+GfxNode& sizeChild(GfxNode& cell, std::string_view size, std::string_view nameWhenNew) {
     GfxNode& sizes = EnsureChild(cell, "PaperSize");
     if (GfxNode* found = FindChildByAttr(sizes, "Size", size)) return *found;
     GfxNode* created = sizes.spawn(std::string(nameWhenNew));
@@ -118,7 +118,7 @@ GfxNode& sizeChild(GfxNode& cell, const std::string& size, std::string_view name
 }
 
 // Scaling and equal size name the size's child; a rotation set by an earlier column stays.
-void setSizeHandling(GfxNode& cell, const std::string& size, std::string_view kind) {
+void setSizeHandling(GfxNode& cell, std::string_view size, std::string_view kind) {
     sizeChild(cell, size, kind).setName(std::string(kind));
 }
 
@@ -192,7 +192,7 @@ bool applyRotation(const AttributeColumn& attribute, const std::string& value, l
 
 // ---- printer after-processes ----
 
-GfxNode& printerFunction(GfxNode& cell, std::string_view element, const std::string& printerNo) {
+GfxNode& printerFunction(GfxNode& cell, std::string_view element, std::string_view printerNo) {
     return ensureChildWith(cell, element, "PrinterNo", printerNo);
 }
 

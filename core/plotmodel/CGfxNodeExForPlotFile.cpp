@@ -112,7 +112,9 @@ void CGfxNodeExForPlotFile::SetCheckExtArray(const std::string& extensions) {
     while (start <= lower.size()) {
         std::size_t end = lower.find(',', start);
         if (end == std::string::npos) end = lower.size();
-        if (end > start) m_checkExtensions.push_back("." + lower.substr(start, end - start));
+        if (end > start) {
+            m_checkExtensions.push_back(plotmodel::Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
+        }
         start = end + 1;
     }
 }

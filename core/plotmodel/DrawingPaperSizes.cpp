@@ -33,7 +33,7 @@ bool IsPdfExtension(const std::string& extension, const std::vector<ConvertFileE
         if (!plotmodel::EqualsIgnoreCase(entry.typeName, "PDF")) continue;
         tableHasPdf = true;
         for (const std::string& listed : entry.extensions) {
-            if (plotmodel::EqualsIgnoreCase("." + listed, extension)) return true;
+            if (plotmodel::EqualsIgnoreCase(plotmodel::Enclosed('.', listed, '\0'), extension)) return true;
         }
     }
     return !tableHasPdf && extension == ".pdf";

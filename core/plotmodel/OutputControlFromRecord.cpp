@@ -124,6 +124,8 @@ void DepartmentSettingsReader::SetPrinter_(CGfxNodeExForOutputControl& control, 
     const std::string suffix = printOrder == 1 ? "01" : "02";
     control.setAttr("Printer" + suffix, printer.name);
     control.setAttr("Printer" + suffix + "ID", printer.key);
+    // Finishing is held per printer: a department without this printer has none.
+    if (!printer.assigned) return;
     control.SetPrinterFunctionInfo(printOrder, printer.functions);
     control.SetPrinterFunction2Info(printOrder, printer.trays);
     GfxNode* functions = control.getChild("PrinterFunction", "PrinterNo", std::to_string(printOrder));

@@ -4,8 +4,8 @@
 //   2. BasicInformation from CopyNum, WhiteSpaceL, WhiteSpaceR, OffsetX, OffsetY
 //   3. StampInformation from the STAMP rows
 //   4. PaperSize: the six sizes from the SCALE_/ROTATE rows, then the ten free sizes
-//   5. PrinterFunction and PrinterFunction2 of printers 1 and 2, without the functions
-//      a printer does not offer; Printer01/02 and Printer01ID/02ID
+//   5. Printer01/02 and Printer01ID/02ID; PrinterFunction and PrinterFunction2 of each
+//      printer the department has, without the functions the printer does not offer
 //   6. DeptNo
 // A part that cannot be read is written at level 2 and left at its defaults; the
 // department is kept.

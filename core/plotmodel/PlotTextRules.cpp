@@ -69,6 +69,15 @@ std::string FileExtension(std::string_view path) {
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
-std::string Angled(std::string_view name) { return "<" + std::string(name) + ">"; }
+std::string Angled(std::string_view name) { return Enclosed('<', name, '>'); }
+
+std::string Enclosed(char before, std::string_view text, char after) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    if (before != '\0') result += before;
+    result.append(text);
+    if (after != '\0') result += after;
+    return result;
+}
 
 }  // namespace plotmodel

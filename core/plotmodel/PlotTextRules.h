@@ -31,5 +31,7 @@ std::string FileExtension(std::string_view path);
 
 // "<name>", as messages name elements.
 std::string Angled(std::string_view name);
+// The text with a character before and after it ('\0' for none).
+std::string Enclosed(char before, std::string_view text, char after);
 
 }  // namespace plotmodel

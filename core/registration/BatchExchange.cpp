@@ -9,9 +9,11 @@ namespace jobcore_registration {
 BatchAnswer SendBatch(CRequest& request, BatchKind kind, const GfxNode& batch) {
     BatchAnswer result;
     try {
-        auto copy = batch.duplicate(true);
-        result.answer = kind == BatchKind::Transaction ? request.execsqlTransaction(std::move(copy))
-                                                       : request.execsql(std::move(copy));
+        if (kind == BatchKind::Transaction) {
+            result.answer = request.execsqlTransaction(batch.duplicate(true));
+        } else {
+            result.answer = request.execsql(batch.duplicate(true));
+        }
         if (!result.answer) result.failure = "一覧の取得に失敗しました。";
     } catch (const GfxExceptionBase& caught) {
         result.answer.reset();

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kLoginDataSource = "tyk:0473";
 constexpr long kRequestFailureCode = 10000;
 
-std::string passwordText(CPasswdText text, const char* failure) {
+std::string passwordText(const CPasswdText& text, const char* failure) {
     if (!text) GFX_THROW(kRequestFailureCode, failure);
     return text.get();
 }

@@ -15,6 +15,34 @@ namespace {
 
 constexpr int kNoCopies = 2;
 
+// What both detail builders need, checked in this order: the failure text, or null.
+const char* MissingDetailInput(const GfxNode* department, long headerObjectId, long fileObjectId,
+                               const GfxNode* batch, const std::string& userObjectId,
+                               const std::string& userGroupName, const CRequest* request) {
+    if (department == nullptr) return "パラメータエラー [pDrawingList == NULL]";
+    if (headerObjectId <= 0) return "パラメータエラー [lHeaderObjectID <= 0]";
+    if (fileObjectId <= 0) return "パラメータエラー [lFileObjectID <= 0]";
+    if (batch == nullptr) return "パラメータエラー [pSqlList == NULL]";
+    if (userObjectId.empty()) return "出図者IDの取得に失敗しました。";
+    if (userGroupName.empty()) return "出図者部署名の取得に失敗しました。";
+    if (request == nullptr) return "リクエスト用クラスの取得に失敗しました。";
+    return nullptr;
+}
+
+// What every detail row of the user says about header, file and printer.
+jobcore_registration::DetailRow DetailRowOf(const std::string& userObjectId, const std::string& userName,
+                                            const std::string& userGroupName, long headerObjectId, long fileObjectId,
+                                            long printer1, long printer2) {
+    jobcore_registration::DetailRow row;
+    row.owner = jobcore_registration::OwnerValue(userObjectId);
+    row.headerObjectId = headerObjectId;
+    row.fileObjectId = fileObjectId;
+    row.printUser = userName;
+    row.printGroup = userGroupName;
+    row.printer = jobcore_registration::PrinterText(printer1, printer2);
+    return row;
+}
+
 }  // namespace
 
 int CSignController::GetEntryNo(long headerObjectId, long& count) {
@@ -40,27 +68,20 @@ int CSignController::EntryDetailTableQuery(long headerObjectId, long fileObjectI
                                            long drawingIndex, GfxNode* batch) {
     const char* const operation = "CSignController::EntryDetailTableQuery";
     if (outputControl == nullptr) return Fail_(operation, "パラメータエラー [pFileNode == NULL]");
-    if (department == nullptr) return Fail_(operation, "パラメータエラー [pDrawingList == NULL]");
-    if (headerObjectId <= 0) return Fail_(operation, "パラメータエラー [lHeaderObjectID <= 0]");
-    if (fileObjectId <= 0) return Fail_(operation, "パラメータエラー [lFileObjectID <= 0]");
-    if (batch == nullptr) return Fail_(operation, "パラメータエラー [pSqlList == NULL]");
-    if (m_userObjectId.empty()) return Fail_(operation, "出図者IDの取得に失敗しました。");
-    if (m_userGroupName.empty()) return Fail_(operation, "出図者部署名の取得に失敗しました。");
-    if (getRequest() == nullptr) return Fail_(operation, "リクエスト用クラスの取得に失敗しました。");
+    if (const char* missing = MissingDetailInput(department, headerObjectId, fileObjectId, batch, m_userObjectId,
+                                                 m_userGroupName, getRequest())) {
+        return Fail_(operation, missing);
+    }
     const GfxNode* basic = outputControl->getChild("BasicInformation");
     if (basic == nullptr) {
         return Fail_(operation, "部署情報の取得に失敗しました。[pOutputControlOnDeptノード[\"BasicInformation\"] = NULL]");
     }
 
-    jobcore_registration::DetailRow row;
-    row.totalCopies = jobcore_registration::AttrLong(*basic, "Copies");
-    if (row.totalCopies <= 0) return kNoCopies;
-    row.owner = jobcore_registration::OwnerValue(m_userObjectId);
-    row.headerObjectId = headerObjectId;
-    row.fileObjectId = fileObjectId;
-    row.printUser = m_userName;
-    row.printGroup = m_userGroupName;
-    row.printer = jobcore_registration::PrinterText(printer1, printer2);
+    const long copies = jobcore_registration::AttrLong(*basic, "Copies");
+    if (copies <= 0) return kNoCopies;
+    jobcore_registration::DetailRow row = DetailRowOf(m_userObjectId, m_userName, m_userGroupName, headerObjectId,
+                                                      fileObjectId, printer1, printer2);
+    row.totalCopies = copies;
     // There is no right margin in the settings: both sides get the left one.
     row.leftMargin = jobcore_registration::AttrLong(*basic, "LeftMargin");
     row.offsetX = jobcore_registration::AttrLong(*basic, "XOffset");
@@ -80,21 +101,13 @@ int CSignController::EntryDetailTableForSoufufileQuery(long headerObjectId, long
                                                        const GfxNode* department, long printer1, long printer2,
                                                        GfxNode* batch) {
     const char* const operation = "CSignController::EntryDetailTableForSoufufileQuery";
-    if (department == nullptr) return Fail_(operation, "パラメータエラー [pDrawingList == NULL]");
-    if (headerObjectId <= 0) return Fail_(operation, "パラメータエラー [lHeaderObjectID <= 0]");
-    if (fileObjectId <= 0) return Fail_(operation, "パラメータエラー [lFileObjectID <= 0]");
-    if (batch == nullptr) return Fail_(operation, "パラメータエラー [pSqlList == NULL]");
-    if (m_userObjectId.empty()) return Fail_(operation, "出図者IDの取得に失敗しました。");
-    if (m_userGroupName.empty()) return Fail_(operation, "出図者部署名の取得に失敗しました。");
-    if (getRequest() == nullptr) return Fail_(operation, "リクエスト用クラスの取得に失敗しました。");
+    if (const char* missing = MissingDetailInput(department, headerObjectId, fileObjectId, batch, m_userObjectId,
+                                                 m_userGroupName, getRequest())) {
+        return Fail_(operation, missing);
+    }
 
-    jobcore_registration::DetailRow row;
-    row.owner = jobcore_registration::OwnerValue(m_userObjectId);
-    row.headerObjectId = headerObjectId;
-    row.fileObjectId = fileObjectId;
-    row.printUser = m_userName;
-    row.printGroup = m_userGroupName;
-    row.printer = jobcore_registration::PrinterText(printer1, printer2);
+    const jobcore_registration::DetailRow row = DetailRowOf(m_userObjectId, m_userName, m_userGroupName,
+                                                            headerObjectId, fileObjectId, printer1, printer2);
     jobcore_registration::AppendSql(*batch, jobcore_registration::CoverDetailInsert(row));
     jobcore_registration::AppendSql(*batch, jobcore_registration::CoverDetailLookup(row));
     return 0;

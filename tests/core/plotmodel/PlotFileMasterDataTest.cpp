@@ -129,7 +129,9 @@ TEST_F(MasterData, BothPrintersCarryTheirFinishingAndOnlyWhatTheyOffer) {
     };
     const std::vector<std::string> offered{"ステープル", "パンチ", "Z折り"};
     EXPECT_EQ(functionTypes(Department(run, 0), 1), offered);
-    EXPECT_EQ(functionTypes(Department(run, 0), 2), std::vector<std::string>{});  // no second printer
+    // Finishing is held per printer: 設計部 has no second printer.
+    EXPECT_EQ(Department(run, 0).getChild("PrinterFunction", "PrinterNo", "2"), nullptr);
+    EXPECT_EQ(Department(run, 0).getChild("PrinterFunction2", "PrinterNo", "2"), nullptr);
     EXPECT_EQ(functionTypes(Department(run, 1), 2), offered);
 
     const auto function = [](const CGfxNodeExForOutputControl& control, int printerNo) {
@@ -265,6 +267,103 @@ TEST_F(MasterData, ThePlotKindMustBeOneOfTheServerExactly) {
                 << run.log;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Readings the demo data does not show, on a server of its own where 品質保証部
+// (printer PLOTTER-B) has more options and finishing.
+class MasterDataReadings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tarnwick_test::useTemporaryClientHome();
+        s_server = std::make_unique<tarnwick_test::DemoServer>();
+        s_admin = plotfile_test::SignIn(*s_server, "admin", "admin");
+        s_folder = std::make_unique<plotfile_test::TemporaryFolder>();
+        tarnwick_test::writeFile(*s_folder / "a.tif", "drawing");
+        const std::string group = Key("group", "GroupID='品質保証部'");
+        const std::string printer = Key("printer", "PrinterID='PLOTTER-B'");
+        const auto option = [&](const std::string& kind, const std::string& size, int direct, const std::string& value) {
+            plotfile_test::RunSql(*s_admin, "insert into m_print_sizeOption_group (GroupID, GroupName, PaperSize, "
+                                            "PrintDirect, SizeValue, DeleteFlag) values (" + group + ", '" + kind +
+                                                "', '" + size + "', " + std::to_string(direct) + ", '" + value + "', 0)");
+        };
+        option("SCALE_PERCENT", "A1", 0, "100");
+        option("ROTATE", "A2", 0, "3");
+        option("STAMP", "A0", 2, "STAMP1");
+        option("SCALE_PAPER", "A5", 0, "A3");
+        const auto catalogue = [&](const std::string& kind, int id, int direct) {
+            plotfile_test::RunSql(*s_admin, "insert into m_printer_afterProc (PrinterID, AfterProcID, AfterProcGroupName, "
+                                            "PrintDirect, AfterProcName, DeleteFlag) values (" + printer + ", " +
+                                                std::to_string(id) + ", '" + kind + "', " + std::to_string(direct) +
+                                                ", 'x', 0)");
+        };
+        catalogue("PAPERFOLD_STAMP", 701, 0);
+        catalogue("INTENSIVE", 801, 1);
+        catalogue("INTENSIVE", 801, 2);
+        const auto choice = [&](const std::string& kind, int id, int direct) {
+            plotfile_test::RunSql(*s_admin, "insert into m_printer_afterProc_group (GroupID, PrinterID, "
+                                            "Printer_afterProcID, AfterProcGroupName, PrintDirect, DeleteFlag) values (" +
+                                                group + ", " + printer + ", " + std::to_string(id) + ", '" + kind + "', " +
+                                                std::to_string(direct) + ", 0)");
+        };
+        choice("PAPERFOLD_STAMP", 701, 0);
+        choice("INTENSIVE", 801, 0);
+        // AfterProcID 0 ("follow the driver") exists for every group of both printers.
+        choice("STAPLE", 0, 1);
+    }
+    static void TearDownTestSuite() {
+        s_admin.reset();
+        s_server.reset();
+        s_folder.reset();
+    }
+
+    static std::string Key(const std::string& table, const std::string& condition) {
+        const auto answer = s_admin->item_list(table, condition);
+        const GfxNode* record = answer ? answer->getChild("wps/answer/record") : nullptr;
+        return record != nullptr ? record->getAttrOr("ObjectID") : std::string("0");
+    }
+
+    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
+    static inline std::unique_ptr<CRequest> s_admin;
+    static inline std::unique_ptr<plotfile_test::TemporaryFolder> s_folder;
+};
+
+TEST_F(MasterDataReadings, OptionsAndFinishingReadTheWayTheyAreWritten) {
+    const PlotRun run = plotfile_test::RunPlot(
+        *s_folder, PlotXml("", Drawing(*s_folder / "a.tif", "1"), Departments({"品質保証部"})), s_admin.get());
+    ASSERT_EQ(run.converted, 1) << run.log;
+    EXPECT_EQ(run.worstLevel, 0) << run.log;
+    const auto& control = dynamic_cast<const CGfxNodeExForOutputControl&>(*run.model->GetOriginalDepartment()->getChild(0));
+
+    PAPER_SIZE_INFORMATION sizes;
+    ASSERT_EQ(control.GetPaperSizeInfo(sizes), 1);
+    EXPECT_EQ(sizes.sizes[1].kind, PAPER_SIZE_ELEMENT::kEqual);  // 100 % is the size kept
+    EXPECT_EQ(sizes.sizes[2].turnLeft + sizes.sizes[2].turnRight, 0);  // a turn of 3 is none
+    EXPECT_EQ(sizes.sizes[4].turnRight, 1);
+    for (std::size_t i : {0U, 3U, 5U}) EXPECT_EQ(sizes.sizes[i].kind, PAPER_SIZE_ELEMENT::kEqual) << i;
+
+    STAMP_INFORMATION stamps;
+    ASSERT_EQ(control.GetStampInformation(stamps), 1);
+    EXPECT_EQ(stamps.isUse, 1);
+    EXPECT_EQ(stamps.stamps[0].landscape, "STAMP1");
+    EXPECT_EQ(stamps.stamps[0].portrait, "");
+
+    PRINTER_FUNCTION_INFORMATION functions;
+    ASSERT_EQ(control.GetPrinterFunctionInfo(1, functions), 1);
+    PRINTER_FUNCTION_INFORMATION expected;
+    expected.functions[0] = {1, "", "0"};       // staple, the driver's choice, portrait
+    expected.functions[2] = {1, "801", "801"};  // 集約 for both directions
+    expected.functions[3] = {1, "301", ""};     // the demo's Z fold
+    expected.paperFoldChecks[0] = 1;
+    EXPECT_EQ(functions, expected);
+    // The printer now offers 集約 and 折り機スタンプ as well.
+    std::vector<std::string> types;
+    const GfxNode* printer = control.getChild("PrinterFunction", "PrinterNo", "1");
+    for (int i = 0; i < printer->getChildSize(); ++i) types.push_back(printer->getChild(i)->getAttrOr("Type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"ステープル", "パンチ", "集約", "Z折り", "折り機スタンプ"}));
 }
 
 }  // namespace
