@@ -81,8 +81,10 @@ int CSignController::EntryFileTableQuery(const GfxNode* outputControl, const Gfx
     if (m_userObjectId.empty()) return Fail_(operation, "出図者IDの取得に失敗しました。");
     if (getRequest() == nullptr) return Fail_(operation, "リクエスト用クラスの取得に失敗しました。");
 
-    const DrawingFacts facts =
-        FactsOf(jobcore_registration::FindDrawingBySerialNo(*drawingList, outputControl->getAttrOr("SerialNo")));
+    const std::string serialNo = outputControl->getAttrOr("SerialNo");
+    const bool indexed = m_drawingIndex != nullptr && &m_drawingIndex->list() == drawingList;
+    const DrawingFacts facts = FactsOf(indexed ? m_drawingIndex->find(serialNo)
+                                               : jobcore_registration::FindDrawingBySerialNo(*drawingList, serialNo));
     jobcore_registration::FileRow row;
     row.owner = jobcore_registration::OwnerValue(m_userObjectId);
     row.planId = facts.planName;

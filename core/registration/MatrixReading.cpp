@@ -33,6 +33,25 @@ const GfxNode* FindDrawingBySerialNo(const GfxNode& drawingList, std::string_vie
     return firstMatch;
 }
 
+DrawingIndex::DrawingIndex(const GfxNode& drawingList) : m_list(drawingList) {
+    for (int i = 0; i < drawingList.getChildSize(); ++i) {
+        const GfxNode* drawing = drawingList.getChild(i);
+        if (drawing->getType() != GfxNode::kElement) continue;
+        const GfxNode* serial = drawing->getChild("SerialNo");
+        if (serial == nullptr) continue;
+        const auto [entry, added] = m_bySerialNo.emplace(serial->getText(), drawing);
+        // Of several with the serial number, the first that has LayoutItems wins.
+        if (!added && entry->second->getChild("LayoutItems") == nullptr && drawing->getChild("LayoutItems") != nullptr) {
+            entry->second = drawing;
+        }
+    }
+}
+
+const GfxNode* DrawingIndex::find(std::string_view serialNo) const {
+    const auto found = m_bySerialNo.find(std::string(serialNo));
+    return found != m_bySerialNo.end() ? found->second : nullptr;
+}
+
 std::vector<const GfxNode*> AnswerRecords(const GfxNode& answer) {
     std::vector<const GfxNode*> records;
     const GfxNode* element = jobcore_protocol::answerElement(answer);

@@ -3,7 +3,9 @@
 // them: numbers from attributes, a department's printers and copies, a drawing by its
 // serial number, and the records of an answer.
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GfxNode;
@@ -20,6 +22,19 @@ long PrinterIdOf(const GfxNode& department, std::string_view attribute);
 // The drawing of the list whose child SerialNo has exactly this text; of several, the
 // first that has LayoutItems (else the first). Null when none matches.
 const GfxNode* FindDrawingBySerialNo(const GfxNode& drawingList, std::string_view serialNo);
+
+// FindDrawingBySerialNo over one drawing list, answered from a table made once: a run
+// looks a drawing up for every department, which would otherwise read the list each time.
+class DrawingIndex {
+public:
+    explicit DrawingIndex(const GfxNode& drawingList);
+    const GfxNode& list() const { return m_list; }
+    const GfxNode* find(std::string_view serialNo) const;
+
+private:
+    const GfxNode& m_list;
+    std::unordered_map<std::string, const GfxNode*> m_bySerialNo;
+};
 
 // The "record" children of wps/answer, in order (none when there is no wps/answer).
 std::vector<const GfxNode*> AnswerRecords(const GfxNode& answer);

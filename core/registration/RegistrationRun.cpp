@@ -34,6 +34,20 @@ constexpr const char* kJobNotWhole =
 
 }  // namespace
 
+// Lends the run's drawing index to the controller's file builder while the run lasts.
+class RegistrationRun::IndexedDrawings {
+public:
+    IndexedDrawings(CSignController& controller, const DrawingIndex& index) : m_controller(controller) {
+        m_controller.m_drawingIndex = &index;
+    }
+    ~IndexedDrawings() { m_controller.m_drawingIndex = nullptr; }
+    IndexedDrawings(const IndexedDrawings&) = delete;
+    IndexedDrawings& operator=(const IndexedDrawings&) = delete;
+
+private:
+    CSignController& m_controller;
+};
+
 RegistrationRun::RegistrationRun(CSignController& controller, const char* scheduleTime,
                                  twplatform::ProgressObserver* observer)
     : m_controller(controller), m_scheduleTime(scheduleTime), m_progress(observer) {}
@@ -58,6 +72,8 @@ int RegistrationRun::Steps_(std::string* jobNumber) {
     const int ready = CheckPreconditions_(jobNumber, matrix);
     if (ready != 0) return ready > 0 ? 1 : 0;
 
+    const DrawingIndex drawingIndex(*matrix.drawingList);
+    const IndexedDrawings indexed(m_controller, drawingIndex);
     const int departments = matrix.distributionList->getChildSize();
     const int drawings = matrix.drawingList->getChildSize();
     m_progress.Start(&m_flag, (drawings + 1) * departments);

@@ -68,6 +68,7 @@ private:
     };
     // What one flushed batch should come back with (drawing indexes; -1 the cover sheet).
     using ExpectedIndexes = std::set<long>;
+    class IndexedDrawings;
 
     int Steps_(std::string* jobNumber);
     // 0 when the run may go on; 1 after a failure; -1 when there is nothing to register.

@@ -48,6 +48,7 @@ class ProgressObserver;
 }
 
 namespace jobcore_registration {
+class DrawingIndex;
 class RegistrationRun;
 }
 
@@ -164,4 +165,6 @@ private:
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
     int m_fileTransferNum = 50;
+    // While a run lasts: its drawing list by serial number.
+    const jobcore_registration::DrawingIndex* m_drawingIndex = nullptr;
 };

@@ -22,12 +22,6 @@ std::string jobNumberOf(int counter) {
     return text;
 }
 
-std::string inList(const std::vector<long>& ids) {
-    std::string text;
-    for (const long id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
-    return text;
-}
-
 std::vector<std::string> errorsOf(const CSignController& controller) {
     std::vector<std::string> errors;
     for (int i = 0; const char* text = controller.GetErrorMessageFromEntryPlotDataToDB(i); ++i) errors.push_back(text);
@@ -68,7 +62,7 @@ protected:
             "select d.ObjectID, d.HeaderID, d.FileID, d.Status, d.RecvTime, d.EntryNo, d.PrinterID, d.TotalCopies, "
             "d.IsSoufuFile, f.PlanID, f.DataSource from t_detail d join t_file f on f.ObjectID = d.FileID where "
             "d.HeaderID in (" +
-            inList(job.headers) + ") order by d.HeaderID, d.ObjectID");
+            idList(job.headers) + ") order by d.HeaderID, d.ObjectID");
     }
 
     // Every file row of the job points into the server's file store at a copy with the

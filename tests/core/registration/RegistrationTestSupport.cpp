@@ -28,13 +28,16 @@ const GfxNode& firstRecord(const GfxNodeEx& answer) {
     return *record;
 }
 
-std::string joined(const std::vector<long>& ids) {
+}  // namespace
+
+std::string idList(const std::vector<long>& ids) {
     std::string text;
-    for (const long id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+    for (const long id : ids) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(id);
+    }
     return text;
 }
-
-}  // namespace
 
 DemoSession::DemoSession(int port, const std::string& loginId, const std::string& password) {
     tarnwick_test::useTemporaryClientHome();
@@ -216,7 +219,7 @@ JobRows jobRows(const DatabaseView& database, const std::string& jobNumber) {
         job.headers.push_back(std::stol(row.at("ObjectID")));
     }
     if (job.headers.empty()) return job;
-    const std::string headers = joined(job.headers);
+    const std::string headers = idList(job.headers);
     const std::string details = "select ObjectID from t_detail where HeaderID in (" + headers + ")";
     job.details = database.number("select count(*) from t_detail where HeaderID in (" + headers + ")");
     job.files = database.number("select count(distinct FileID) from t_detail where HeaderID in (" + headers + ")");

@@ -97,6 +97,9 @@ std::unique_ptr<CSignController> preparedController(DemoSession& session, PlotMa
 
 using Row = std::map<std::string, std::string>;
 
+// "1,2,3": ObjectIDs for an IN list.
+std::string idList(const std::vector<long>& ids);
+
 // The server's database, opened beside the running server.
 class DatabaseView {
 public:
