@@ -32,8 +32,13 @@ bool createAnew(const fs::path& path, std::error_code& error) {
 
 WorkFileNames workFileNames(const fs::path& plotFile, const std::string& timeStamp, int candidate) {
     const fs::path folder = plotFile.parent_path();
-    std::string base = plotFile.stem().string() + "_" + timeStamp;
-    if (candidate > 1) base += "-" + std::to_string(candidate);
+    std::string base = plotFile.stem().string();
+    base += '_';
+    base += timeStamp;
+    if (candidate > 1) {
+        base += '-';
+        base += std::to_string(candidate);
+    }
     const std::string workName = base + plotFile.extension().string();
     return {folder / "Temp" / workName, folder / "Comlog" / (base + ".log"), folder / "Comlog" / workName};
 }
