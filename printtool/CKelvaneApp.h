@@ -22,6 +22,8 @@
 // ends is printed on standard error as one line, so a person at a terminal and a script
 // both see why; the log holds the whole story.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -103,7 +105,8 @@ private:
 
     // ---- intake (PlotFileIntake.cpp) ----
     bool CheckPlotFile_(const CKelvaneCommandLineInfo& commandLine);
-    bool CheckPlotFolder_(const std::string& folder);
+    // The path's status; nullopt after refusing a path that cannot be read or is read-only.
+    std::optional<struct stat> UsablePath_(const std::string& path, const char* unreadableMessage);
     bool CheckPlotFileStatus_();
     bool UseTempFolder_(const std::filesystem::path& tempFolder);
     bool OpenRunLog_(const std::filesystem::path& plotFile);
@@ -142,6 +145,7 @@ private:
     // ---- registration (PlotEntry.cpp) ----
     std::string GetPrintTypeName_();
     int GetPrintTypeCounter_(std::string& name);
+    int PrepareController_(CSignController& controller);
     bool EntryPlotData_();
     void WriteEntryMessages_(const CSignController& controller);
     void CollectLocalDrawingFiles_();

@@ -53,7 +53,7 @@ std::string writeHandOverFile(const char* prefix, const GfxNode& node) {
             throw GfxException(10000, error.what(), __FILE__, __LINE__);
         }
     }();
-    const std::string path = file.path().string();
+    std::string path = file.path().string();
     writeAll(file.fd(), gfxDocumentBytes(node, true) + "\n", path);
     file.keep();
     return path;

@@ -82,28 +82,32 @@ int CKelvaneApp::GetPrintTypeCounter_(std::string& name) {
     return std::atoi(counter->c_str());
 }
 
+int CKelvaneApp::PrepareController_(CSignController& controller) {
+    controller.putRequest(m_request.get());
+    const std::string& groupName = m_plotDepartment.empty() ? m_groupName : m_plotDepartment;
+    // Each step runs only while the ones before it succeeded.
+    if (controller.SetFileTransferNum(m_fileTransferCount) != 0 ||
+        controller.SetUserName(m_userDisplayName.c_str()) != 0 ||
+        controller.SetUserObjectID(m_userObjectId.c_str()) != 0 ||
+        controller.SetUserGroupObjectID(m_groupObjectId.c_str()) != 0 ||
+        controller.SetUserGroupName(groupName.c_str()) != 0) {
+        return 1;
+    }
+    std::string kindName;
+    const int counter = GetPrintTypeCounter_(kindName);
+    if (controller.SetPrintType(kindName.c_str(), counter) != 0) return 1;
+    if (m_ftpInterval && controller.SetFtpInterval(*m_ftpInterval) != 0) return 1;
+    return controller.SetMatrixXml(m_plotFileModel.GetDistributionList()->duplicate(true),
+                                   m_plotFileModel.GetOriginalDepartment()->duplicate(true),
+                                   m_plotFileModel.GetDrawingList()->duplicate(true));
+}
+
 bool CKelvaneApp::EntryPlotData_() {
     m_localDrawingFiles.clear();
     m_plotLog.WriteLog(kInformationLevel, "出図登録開始");
 
     CSignController controller;
-    controller.putRequest(m_request.get());
-    const std::string& groupName = m_plotDepartment.empty() ? m_groupName : m_plotDepartment;
-    std::string kindName;
-    int failed = controller.SetFileTransferNum(m_fileTransferCount) || controller.SetUserName(m_userDisplayName.c_str()) ||
-                 controller.SetUserObjectID(m_userObjectId.c_str()) ||
-                 controller.SetUserGroupObjectID(m_groupObjectId.c_str()) ||
-                 controller.SetUserGroupName(groupName.c_str());
-    if (failed == 0) {
-        const int counter = GetPrintTypeCounter_(kindName);
-        failed = controller.SetPrintType(kindName.c_str(), counter);
-    }
-    if (failed == 0 && m_ftpInterval) failed = controller.SetFtpInterval(*m_ftpInterval);
-    if (failed == 0) {
-        failed = controller.SetMatrixXml(m_plotFileModel.GetDistributionList()->duplicate(true),
-                                         m_plotFileModel.GetOriginalDepartment()->duplicate(true),
-                                         m_plotFileModel.GetDrawingList()->duplicate(true));
-    }
+    int failed = PrepareController_(controller);
     if (failed == 0) {
         const auto [departments, drawings] = matrixShape(*m_plotFileModel.GetDistributionList());
         const std::unique_ptr<TerminalProgress> progress =
@@ -111,6 +115,7 @@ bool CKelvaneApp::EntryPlotData_() {
         failed = controller.EntryPlotDataToDB(nullptr, &m_jobNumber, progress.get());
     }
     if (failed != 0) {
+        // A job number handed back by a run that failed marks nothing that was kept.
         m_jobNumber.clear();
         m_plotLog.WriteLog(kErrorLevel, "出図登録に失敗。\nエラー:%s\n", controller.GetErrMsg());
         WriteEntryMessages_(controller);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cerrno>
 #include <string_view>
@@ -47,7 +48,7 @@ bool hasExtension(const fs::path& path, std::string_view lowerExtension) {
 
 bool CKelvaneApp::CheckPlotFile_(const CKelvaneCommandLineInfo& commandLine) {
     m_plotFolder = commandLine.GetPlotFolder();
-    if (!m_plotFolder.empty() && !CheckPlotFolder_(m_plotFolder)) return false;
+    if (!m_plotFolder.empty() && !UsablePath_(m_plotFolder, kUnusableFolder)) return false;
     if (!CheckPlotFileStatus_()) return false;
 
     // The kind of file is known before any folder is made beside it, so that a file
@@ -77,36 +78,29 @@ bool CKelvaneApp::CheckPlotFile_(const CKelvaneCommandLineInfo& commandLine) {
     return MoveInWorkCopy_(tempFolder);
 }
 
-bool CKelvaneApp::CheckPlotFolder_(const std::string& folder) {
+std::optional<struct stat> CKelvaneApp::UsablePath_(const std::string& path, const char* unreadableMessage) {
     struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) {
-        ReportError_(messageWith(kUnusableFolder, {folder}));
-        return false;
+    if (::stat(path.c_str(), &status) != 0) {
+        ReportError_(messageWith(unreadableMessage, {path}));
+        return std::nullopt;
     }
-    if (isReadOnly(folder)) {
-        ReportError_(messageWith(kReadOnly, {folder}));
-        return false;
+    if (isReadOnly(path)) {
+        ReportError_(messageWith(kReadOnly, {path}));
+        return std::nullopt;
     }
-    return true;
+    return status;
 }
 
 bool CKelvaneApp::CheckPlotFileStatus_() {
-    struct stat status {};
-    if (::stat(m_givenPath.c_str(), &status) != 0) {
-        ReportError_(messageWith(kMissingFile, {m_givenPath}));
-        return false;
-    }
-    if (isReadOnly(m_givenPath)) {
-        ReportError_(messageWith(kReadOnly, {m_givenPath}));
-        return false;
-    }
+    const std::optional<struct stat> status = UsablePath_(m_givenPath, kMissingFile);
+    if (!status) return false;
     // A folder without plot files is refused here, before any folder is made beside it.
-    if (S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(status->st_mode)) {
         ReportError_(messageWith(kNoPlotFileInFolder, {m_givenPath}));
         return false;
     }
     // Reading a pipe or a device would never end.
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISREG(status->st_mode)) {
         ReportError_(messageWith(kUnusableFile, {m_givenPath}));
         return false;
     }

@@ -115,16 +115,6 @@ long PrintRunFixture::count(const std::string& table) const {
     return std::stol(query("SELECT COUNT(*) FROM " + table).at(0).at(0));
 }
 
-std::vector<std::string> PrintRunFixture::namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<fs::path> PrintRunFixture::runLogs() const {
     std::vector<fs::path> logs;
     for (const std::string& name : namesIn(in() / "Comlog")) {

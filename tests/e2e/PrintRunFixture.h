@@ -73,8 +73,7 @@ protected:
     Rows query(const std::string& sql) const;
     long count(const std::string& table) const;
 
-    // The files of a folder (names only), sorted; empty for a missing folder.
-    static std::vector<std::string> namesIn(const fs::path& folder);
+    static std::vector<std::string> namesIn(const fs::path& folder) { return tarnwick_test::namesIn(folder); }
     // The run logs in in/Comlog.
     std::vector<fs::path> runLogs() const;
     // All run logs of in/Comlog, one after the other.

@@ -18,6 +18,7 @@
 #include "twplatform/TemporaryFile.h"
 
 namespace fs = std::filesystem;
+using tarnwick_test::namesIn;
 using tarnwick_test::readFile;
 using tarnwick_test::writeFile;
 
@@ -52,16 +53,6 @@ protected:
         const std::string marker = " 1 ERROR => ";
         const std::size_t at = text.find(marker);
         return at == std::string::npos ? text : text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
-    }
-
-    static std::vector<std::string> namesIn(const fs::path& folder) {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            names.push_back(it->path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     twplatform::TemporaryFolder m_folder = twplatform::TemporaryFolder::create("plot-intake-");

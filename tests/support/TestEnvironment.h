@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -76,6 +77,17 @@ inline std::vector<std::string> readLines(const std::filesystem::path& path) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The names of a folder's entries, sorted; empty for a missing folder.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace tarnwick_test
