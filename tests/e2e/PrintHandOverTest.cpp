@@ -123,6 +123,17 @@ TEST_F(PrintHandOver, DistributionPatternTravelsAsItsId) {
               (std::vector<std::string>{"/NEWPATTERN", "1"}));
 }
 
+TEST_F(PrintHandOver, PlotWithoutCopiesIsTheClientsToComplete) {
+    installStandInClient();
+    const fs::path plan = plot(
+        "plan.xml", plotXml("<PlotKind>TEST</PlotKind>", drawingXml(tiff("Z-1.tif"), "1"), departmentsXml({"設計部"}),
+                            "<DepartmentCode DeptName=\"設計部\"><OutputControl SerialNo=\"1\"><BasicInformation "
+                            "Copies=\"0\"/></OutputControl></DepartmentCode>"));
+    const ToolRun run = handOver(plan);
+    EXPECT_EQ(run.status, 0) << run.err << logText();
+    EXPECT_EQ(clientArguments().front(), "/DIS");
+}
+
 TEST_F(PrintHandOver, MissingClientIsAFailureThatKeepsEveryFile) {
     const fs::path plan =
         plot("plan.xml", plotXml("<PlotKind>TEST</PlotKind>", drawingXml(tiff("M-1.tif"), "1"), departmentsXml({"設計部"})));

@@ -175,6 +175,7 @@ struct RefusedPlot {
     std::vector<std::string> departments;
     const char* planNo;  // PlanNo of the first drawing, as written in the file (nullptr: none)
     std::string inLog;
+    const char* distribution = "";  // DistributionList content
 };
 
 // Test names, not bytes, in the listing.
@@ -192,7 +193,8 @@ TEST_P(PrintRefusal, RegistersNothingAndKeepsThePlotFile) {
         }
         drawingList += drawing;
     }
-    const fs::path plan = plot("plan.xml", plotXml(c.control, drawingList, departmentsXml(c.departments)));
+    const fs::path plan =
+        plot("plan.xml", plotXml(c.control, drawingList, departmentsXml(c.departments), c.distribution));
     const std::string planBytes = readFile(plan);
     const long rowsBefore = jobRows();
 
@@ -233,7 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"W-1.tif", "1"}},
                     {"設計部"},
                     nullptr,
-                    "1 ERROR => 他システム連携ユーザー名エラー：ユーザー名 \"nobody\" は存在しないか"}),
+                    "1 ERROR => 他システム連携ユーザー名エラー：ユーザー名 \"nobody\" は存在しないか"},
+        RefusedPlot{"NoCopies",
+                    "<PlotKind>TEST</PlotKind>",
+                    {{"Z-1.tif", "1"}},
+                    {"設計部"},
+                    nullptr,
+                    "変換された出図マトリクスの総部数が 0 になっています。出図を行うことは出来ません。",
+                    "<DepartmentCode DeptName=\"設計部\"><OutputControl SerialNo=\"1\"><BasicInformation "
+                    "Copies=\"0\"/></OutputControl></DepartmentCode>"}),
     [](const ::testing::TestParamInfo<RefusedPlot>& info) { return std::string(info.param.name); });
 
 struct RefusedPath {

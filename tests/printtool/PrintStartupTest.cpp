@@ -211,6 +211,13 @@ TEST_F(PrintProgramTest, RunSeedsFromTheCopyBesideTheProgram) {
     EXPECT_EQ(dav::cp932ToUtf8(readFile(seed)).value_or("").find("すべて") != std::string::npos, true);
 }
 
+TEST_F(PrintProgramTest, VersionExitsWithZero) {
+    const auto status = tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"--version"});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+    EXPECT_FALSE(fs::exists(m_folder.path() / "user"));  // no run, no log
+}
+
 TEST_F(PrintProgramTest, HelpExitsWithZero) {
     const auto status = tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"--help"});
     ASSERT_TRUE(status.has_value());
