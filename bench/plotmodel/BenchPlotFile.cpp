@@ -45,7 +45,7 @@ void AddDepartments(CRequest& admin) {
     for (const char* name : {"購買部", "営業部"}) {
         Execute(admin, {std::string("insert into t_group (GroupID, Name, CopyNum, JobUnit, PrintSort, WhiteSpaceL, "
                                     "WhiteSpaceR, OffsetX, OffsetY, HaihuFile, DeleteFlag) values ('") +
-                            name + "', '" + name + "', 2, 0, 0, 5, 5, 0, 0, '', 0)"});
+                        name + "', '" + name + "', 2, 0, 0, 5, 5, 0, 0, '', 0)"});
         const std::string group = FirstObjectId(admin, "group", std::string("GroupID='") + name + "'");
         Execute(admin,
                 {"insert into m_group_printer (GroupID, PrinterID, PrintOrder, DeleteFlag) values (" + group + ", " +
@@ -53,14 +53,19 @@ void AddDepartments(CRequest& admin) {
                  "insert into m_group_printer (GroupID, PrinterID, PrintOrder, DeleteFlag) values (" + group + ", " +
                      plotterB + ", 2, 0)",
                  "insert into m_print_sizeOption_group (GroupID, GroupName, PaperSize, PrintDirect, SizeValue, "
-                 "DeleteFlag) values (" + group + ", 'SCALE_PERCENT', 'A1', 0, '71', 0)",
+                 "DeleteFlag) values (" +
+                     group + ", 'SCALE_PERCENT', 'A1', 0, '71', 0)",
                  "insert into m_print_sizeOption_group (GroupID, GroupName, PaperSize, PrintDirect, SizeValue, "
-                 "DeleteFlag) values (" + group + ", 'STAMP', 'A3', 1, 'STAMP1', 0)",
+                 "DeleteFlag) values (" +
+                     group + ", 'STAMP', 'A3', 1, 'STAMP1', 0)",
                  "insert into m_printer_afterProc_group (GroupID, PrinterID, Printer_afterProcID, AfterProcGroupName, "
-                 "PrintDirect, DeleteFlag) values (" + group + ", " + plotterA + ", 102, 'STAPLE', 1, 0)",
+                 "PrintDirect, DeleteFlag) values (" +
+                     group + ", " + plotterA + ", 102, 'STAPLE', 1, 0)",
                  "insert into m_printer_afterProc_group (GroupID, PrinterID, Printer_afterProcID, AfterProcGroupName, "
-                 "PrintDirect, PaperSize, DeleteFlag) values (" + group + ", " + plotterB + ", 602, 'OUTPUTTRAY', 1, "
-                 "'A0', 0)"});
+                 "PrintDirect, PaperSize, DeleteFlag) values (" +
+                     group + ", " + plotterB +
+                     ", 602, 'OUTPUTTRAY', 1, "
+                     "'A0', 0)"});
     }
 }
 
@@ -70,13 +75,14 @@ void MakeDrawings(const std::filesystem::path& folder, int drawings) {
 }
 
 std::string PlotFile(const std::filesystem::path& folder, int drawings, int departments) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plot>\n<PlotControl><PlotUser>admin</PlotUser>"
-                      "</PlotControl>\n<DrawingList>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plot>\n<PlotControl><PlotUser>admin</PlotUser>"
+        "</PlotControl>\n<DrawingList>\n";
     for (int serial = 1; serial <= drawings; ++serial) {
         const std::string number = std::to_string(serial);
         xml += "<Drawing><FileName>" + DrawingName(folder, serial) + "</FileName><SerialNo>" + number +
-               "</SerialNo><PlanNo>ABC-" + number + "</PlanNo><LayoutItems><Field Name=\"図番\" Value=\"ABC-" +
-               number + "\"/></LayoutItems></Drawing>\n";
+               "</SerialNo><PlanNo>ABC-" + number + "</PlanNo><LayoutItems><Field Name=\"図番\" Value=\"ABC-" + number +
+               "\"/></LayoutItems></Drawing>\n";
     }
     xml += "</DrawingList>\n<OriginalDepartment>";
     for (int d = 0; d < departments; ++d) xml += "<OutputControl Name=\"" + DepartmentNames()[d] + "\"/>";

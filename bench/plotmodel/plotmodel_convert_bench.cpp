@@ -4,6 +4,8 @@
 //
 //   plotmodel_convert_bench [--runs 7] [--drawings 250,500,1000,2000] [--departments 1,5]
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -62,16 +64,28 @@ std::unique_ptr<CRequest> SignIn(int port) {
     return request;
 }
 
-// Parses and converts once; the seconds the conversion took (negative when it failed).
-double ConvertOnce(CRequest& request, const std::string& path) {
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Conversion {
+    double seconds = -1;    // wall time; negative when the conversion failed
+    double cpuSeconds = 0;  // this process's processor time (the server's not counted)
+};
+
+// Parses and converts once, timing the conversion.
+Conversion ConvertOnce(CRequest& request, const std::string& path) {
     CGfxNodeExForPlotFile model;
     model.SetRequest(&request);
     model.SetCheckExtArray("tif,tiff,pdf");
-    if (model.ParseCommandXmlFile(path) != 1) return -1;
+    if (model.ParseCommandXmlFile(path) != 1) return {};
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     const int converted = model.ConvertToDistributionList();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return converted == 1 ? seconds : -1;
+    return {converted == 1 ? seconds : -1, ProcessCpuSeconds() - cpuStart};
 }
 
 // The time of `count` item_list exchanges of department master data.
@@ -92,19 +106,20 @@ int main(int argc, char** argv) {
     const int mostDrawings = *std::max_element(options.drawings.begin(), options.drawings.end());
     plotmodel_bench::MakeDrawings(home / "drawings", mostDrawings);
 
-    std::printf("| drawings | departments | cells | conversion (median of %d) | per drawing | per cell | "
-                "exchanges | same item_lists | ratio (median per run) |\n|---|---|---|---|---|---|---|---|---|\n",
-                options.runs);
+    std::printf(
+        "| drawings | departments | cells | conversion (median of %d) | client CPU | per drawing | per cell | "
+        "exchanges | same item_lists | ratio (median per run) |\n|---|---|---|---|---|---|---|---|---|---|\n",
+        options.runs);
     for (int departments : options.departments) {
         for (int drawings : options.drawings) {
-            const std::string path = (home / ("plan-" + std::to_string(drawings) + "x" +
-                                              std::to_string(departments) + ".xml")).string();
+            const std::string path =
+                (home / ("plan-" + std::to_string(drawings) + "x" + std::to_string(departments) + ".xml")).string();
             std::ofstream(path) << plotmodel_bench::PlotFile(home / "drawings", drawings, departments);
 
             plotmodel_bench::CountingProxy proxy(server.port());
             const auto counted = SignIn(proxy.port());
             const int signInExchanges = proxy.connections();
-            if (ConvertOnce(*counted, path) < 0) {
+            if (ConvertOnce(*counted, path).seconds < 0) {
                 std::fprintf(stderr, "conversion failed for %s\n", path.c_str());
                 return 1;
             }
@@ -114,19 +129,22 @@ int main(int argc, char** argv) {
             // Each run times a conversion and right after it the same number of item_list
             // exchanges, so that both see the same load on the machine.
             std::vector<double> conversions;
+            std::vector<double> cpuTimes;
             std::vector<double> exchangeTimes;
             std::vector<double> ratios;
             for (int run = 0; run < options.runs; ++run) {
-                conversions.push_back(ConvertOnce(*admin, path));
+                const Conversion once = ConvertOnce(*admin, path);
+                conversions.push_back(once.seconds);
+                cpuTimes.push_back(once.cpuSeconds);
                 exchangeTimes.push_back(ItemListTime(*admin, exchanges));
                 ratios.push_back(conversions.back() / exchangeTimes.back());
             }
             const double conversion = Median(conversions);
             const double itemLists = Median(exchangeTimes);
             const int cells = drawings * departments;
-            std::printf("| %d | %d | %d | %.1f ms | %.1f µs | %.1f µs | %d | %.1f ms | %.2f |\n", drawings, departments,
-                        cells, conversion * 1e3, conversion * 1e6 / drawings, conversion * 1e6 / cells, exchanges,
-                        itemLists * 1e3, Median(ratios));
+            std::printf("| %d | %d | %d | %.1f ms | %.1f ms | %.1f µs | %.1f µs | %d | %.1f ms | %.2f |\n", drawings,
+                        departments, cells, conversion * 1e3, Median(cpuTimes) * 1e3, conversion * 1e6 / drawings,
+                        conversion * 1e6 / cells, exchanges, itemLists * 1e3, Median(ratios));
         }
     }
     (void)admin->logout();

@@ -4,6 +4,8 @@
 
 #include "jobcore/CGfxNodeExForPlotFile.h"
 
+#include <algorithm>
+
 #include "jobcore/CGfxNodeExForOutputControl.h"
 #include "plotmodel/PlotNodeHelpers.h"
 #include "plotmodel/PlotTextRules.h"
@@ -25,9 +27,11 @@ void CGfxNodeExForPlotFile::CopyStateFrom_(const CGfxNodeExForPlotFile& other) {
     // Copy what can fail first, so that a failed copy leaves this model as it was.
     std::unique_ptr<CGfxNodeExForDistributionList> list;
     if (other.m_distributionList) {
-        list.reset(static_cast<CGfxNodeExForDistributionList*>(other.m_distributionList->duplicate(true).release()));
+        list = std::make_unique<CGfxNodeExForDistributionList>();
+        plotmodel::CopyNodeInto(*list, *other.m_distributionList);
     }
     std::vector<std::unique_ptr<GfxNode>> children;
+    children.reserve(static_cast<std::size_t>(other.getChildSize()));
     for (int i = 0; i < other.getChildSize(); ++i) children.push_back(other.getChild(i)->duplicate(true));
 
     plotmodel::ResetNode(*this);
@@ -57,6 +61,7 @@ void CGfxNodeExForPlotFile::CopyStateFrom_(const CGfxNodeExForPlotFile& other) {
     m_haveQuillonData = other.m_haveQuillonData;
     m_paperSizeSetting = other.m_paperSizeSetting;
     m_dataFormName = other.m_dataFormName;
+    m_matrixCellLimit = other.m_matrixCellLimit;
 }
 
 std::unique_ptr<GfxNode> CGfxNodeExForPlotFile::makeEmpty(int type, std::string name) const {
@@ -113,7 +118,8 @@ void CGfxNodeExForPlotFile::SetCheckExtArray(const std::string& extensions) {
         std::size_t end = lower.find(',', start);
         if (end == std::string::npos) end = lower.size();
         if (end > start) {
-            m_checkExtensions.push_back(plotmodel::Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
+            m_checkExtensions.push_back(
+                plotmodel::Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
         }
         start = end + 1;
     }
@@ -121,11 +127,8 @@ void CGfxNodeExForPlotFile::SetCheckExtArray(const std::string& extensions) {
 
 bool CGfxNodeExForPlotFile::IsAcceptedExtension(const std::string& path) const {
     const std::string extension = plotmodel::ToLowerAscii(plotmodel::FileExtension(path));
-    if (extension.empty()) return false;
-    for (const std::string& accepted : m_checkExtensions) {
-        if (accepted == extension) return true;
-    }
-    return false;
+    return !extension.empty() &&
+           std::find(m_checkExtensions.begin(), m_checkExtensions.end(), extension) != m_checkExtensions.end();
 }
 
 bool CGfxNodeExForPlotFile::CheckPortraitType(std::string_view value, bool refuseEmpty) {

@@ -105,15 +105,16 @@ void OverrideCell(GfxNode& target, const GfxNode& source, const PlotFileReport& 
         for (int i = 0; i < source.getChildSize(); ++i) {
             const GfxNode& element = *source.getChild(i);
             if (!IsElement(element, kind.element)) continue;
-            if (!kind.check(element, report) || !kind.apply(target, element)) report.Log(plotmodel::kLevelDropped, "%s", kind.failure);
+            if (!kind.check(element, report) || !kind.apply(target, element))
+                report.Log(plotmodel::kLevelDropped, "%s", kind.failure);
         }
     }
 }
 
 void OverWriteDepartmentCode_(GfxNode& department, const GfxNode& code, const PlotFileReport& report) {
-    plotmodel::OverWriteAttr_(department, code,
-                              {"DeptNo", "DeptName", "t_group_ObjectID", "Printer01", "Printer02", "Printer01ID",
-                               "Printer02ID"});
+    plotmodel::OverWriteAttr_(
+        department, code,
+        {"DeptNo", "DeptName", "t_group_ObjectID", "Printer01", "Printer02", "Printer01ID", "Printer02ID"});
     std::unordered_map<std::string, GfxNode*> cellsBySerialNo;
     for (int i = department.getChildSize() - 1; i >= 0; --i) {
         GfxNode* cell = department.getChild(i);
@@ -127,7 +128,8 @@ void OverWriteDepartmentCode_(GfxNode& department, const GfxNode& code, const Pl
         }
         const auto target = cellsBySerialNo.find(serialNo);
         if (target == cellsBySerialNo.end()) {
-            report.Log(plotmodel::kLevelDropped, msg::kOverrideDrawingMissing, cell.getName().c_str(), serialNo.c_str());
+            report.Log(plotmodel::kLevelDropped, msg::kOverrideDrawingMissing, cell.getName().c_str(),
+                       serialNo.c_str());
             continue;
         }
         OverrideCell(*target->second, cell, report);
@@ -171,7 +173,8 @@ void CGfxNodeExForPlotFile::ApplyDistributionListOverrides_() {
         const std::string deptName = plotmodel::ReplaceAmpInAttr(code, "DeptName");
         GfxNode* department = FindMatrixDepartment(*m_distributionList, code, deptName);
         if (department == nullptr) {
-            report.Log(plotmodel::kLevelDropped, msg::kOverrideDepartmentMissing, code.getName().c_str(), deptName.c_str());
+            report.Log(plotmodel::kLevelDropped, msg::kOverrideDepartmentMissing, code.getName().c_str(),
+                       deptName.c_str());
             continue;
         }
         if (!legal) {

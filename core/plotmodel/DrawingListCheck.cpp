@@ -97,7 +97,8 @@ private:
             }
         }
         bool shownAsIs = false;
-        if (const std::string* portraitType = fileName.getAttr("PortraitType"); m_showDataForm && portraitType) {
+        if (const std::string* portraitType = fileName.getAttr("PortraitType");
+            m_showDataForm && portraitType != nullptr) {
             shownAsIs = CGfxNodeExForPlotFile::CheckPortraitType(*portraitType, true);
             if (!shownAsIs) fileName.removeAttr("PortraitType");
         }
@@ -129,7 +130,7 @@ private:
         return true;
     }
 
-    std::optional<int> CheckSerialNo(const GfxNode& drawing, const std::string& name) const {
+    [[nodiscard]] std::optional<int> CheckSerialNo(const GfxNode& drawing, const std::string& name) const {
         const GfxNode* serialNo = drawing.getChild("SerialNo");
         if (serialNo == nullptr) {
             m_report.Log(plotmodel::kLevelDropped, msg::kNoSerialNo, kDrawingTag, name.c_str());

@@ -63,12 +63,11 @@ void ReadAssignedPrinter(MasterData& masterData, const std::string& groupKey, Pr
     ReadChoices(masterData, pair + kNotTrayGroups, settings, [&](const GfxNode& choice, const GfxNode& entry) {
         AddAfterProcChoice_(settings.functions, choice, entry);
     });
-    ReadChoices(masterData, pair + kTrayGroups, settings, [&](const GfxNode& choice, const GfxNode& entry) {
-        AddTrayChoice_(settings.trays, choice, entry);
-    });
+    ReadChoices(masterData, pair + kTrayGroups, settings,
+                [&](const GfxNode& choice, const GfxNode& entry) { AddTrayChoice_(settings.trays, choice, entry); });
     for (std::size_t type = 0; type < kFunctionTypeCount; ++type) {
-        const std::string condition = "DeleteFlag=0 AND PrinterID=" + key +
-                                      " AND AfterProcGroupName=" + jobcore_protocol::quoteSqlText(ServerGroupOfType(type));
+        const std::string condition = "DeleteFlag=0 AND PrinterID=" + key + " AND AfterProcGroupName=" +
+                                      jobcore_protocol::quoteSqlText(ServerGroupOfType(type));
         settings.offered[type] = !masterData.List("printer_afterProc", condition).empty();
     }
 }
@@ -119,8 +118,9 @@ void AddTrayChoice_(PRINTER_FUNCTION2_INFORMATION& info, const GfxNode& choice, 
 PrinterSettings ReadPrinterSettings(MasterData& masterData, const std::string& groupKey, int printOrder) {
     PrinterSettings settings;
     try {
-        const GfxNode* link = masterData.First(
-            "group_printer", "GroupID=" + groupKey + " AND PrintOrder=" + std::to_string(printOrder) + " AND DeleteFlag=0");
+        const GfxNode* link =
+            masterData.First("group_printer", "GroupID=" + groupKey + " AND PrintOrder=" + std::to_string(printOrder) +
+                                                  " AND DeleteFlag=0");
         if (link == nullptr) return settings;
         settings.key = link->getAttrOr("PrinterID");
         // A key of -1 is how a department without this printer is sometimes stored.

@@ -42,8 +42,8 @@ void ApplySizeRow(const GfxNode& row, PAPER_SIZE_ELEMENT& element, bool fixedAll
 }
 
 template <typename Sizes, std::size_t N>
-void ApplySizeRows(const std::vector<const GfxNode*>& rows, const std::array<std::string_view, N>& names,
-                   Sizes& sizes, bool fixedAllowed) {
+void ApplySizeRows(const std::vector<const GfxNode*>& rows, const std::array<std::string_view, N>& names, Sizes& sizes,
+                   bool fixedAllowed) {
     for (const GfxNode* row : rows) {
         const int index = IndexIn(names, row->getAttrOr("PaperSize"));
         if (index >= 0) ApplySizeRow(*row, sizes[static_cast<std::size_t>(index)], fixedAllowed);

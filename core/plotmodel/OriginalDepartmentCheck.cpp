@@ -55,10 +55,9 @@ std::vector<std::unique_ptr<GfxNode>> CGfxNodeExForPlotFile::CheckOriginalDepart
         std::string known = record != nullptr ? record->getAttrOr("GroupID") : std::string();
         DIzizUtil::ReplaceAMPStr(known);
         // The database compares without regard to case; a department is named exactly.
-        if (record == nullptr || known != name) {
+        if (record == nullptr || known != name)
             PlotFileReport::Raise(msg::kUnknownDepartment, kOutputControlTag, name.c_str());
-        }
-        records.push_back(record->duplicate(true));
+        records.push_back(record != nullptr ? record->duplicate(true) : nullptr);
     }
     if (records.empty()) PlotFileReport::Raise("%s", msg::kNoUsableDepartment);
     return records;

@@ -91,7 +91,8 @@ STAMP_INFORMATION DepartmentSettingsReader::ReadStamps_(const std::string& group
 PAPER_SIZE_INFORMATION DepartmentSettingsReader::ReadPaperSizes_(const std::string& groupKey, const std::string& name) {
     try {
         if (jobcore_protocol::isWholeNumber(groupKey)) {
-            return CreatePaperSizeInfo_(m_masterData.List("print_sizeOption_group", "GroupID=" + groupKey + kSizeGroups));
+            return CreatePaperSizeInfo_(
+                m_masterData.List("print_sizeOption_group", "GroupID=" + groupKey + kSizeGroups));
         }
     } catch (const GfxException&) {
     }
@@ -103,7 +104,8 @@ const FREESIZE_INFORMATION& DepartmentSettingsReader::FreeSizes_() {
     if (!m_freeSizes) {
         try {
             m_freeSizes = CreateFreeSizeInfo_(m_masterData.List(
-                "freesizeopt", "(GroupName='SCALE_PAPER' OR GroupName='SCALE_PERCENT' OR GroupName='ROTATE') AND DeleteFlag=0"));
+                "freesizeopt",
+                "(GroupName='SCALE_PAPER' OR GroupName='SCALE_PERCENT' OR GroupName='ROTATE') AND DeleteFlag=0"));
         } catch (const GfxException&) {
             m_report.Log(kLevelDropped, "%s", msg::kNoFreeSizeOptions);
             m_freeSizes = CreateFreeSizeInfo_({});

@@ -26,17 +26,18 @@ std::vector<const GfxNode*> ElementsNamed(const GfxNode& parent, std::string_vie
     return elements;
 }
 
+bool SameKeys(const GfxNode& a, const GfxNode& b, std::initializer_list<std::string_view> keys) {
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](std::string_view key) { return a.getAttrOr(key) == b.getAttrOr(key); });
+}
+
 // The element child of `parent` named `name` whose attributes `keys` equal those of
 // `like`; null when there is none.
 GfxNode* FindMatching(const GfxNode& parent, std::string_view name, const GfxNode& like,
                       std::initializer_list<std::string_view> keys) {
     for (int i = 0; i < parent.getChildSize(); ++i) {
         GfxNode* child = parent.getChild(i);
-        if (!IsElement(*child, name)) continue;
-        if (std::all_of(keys.begin(), keys.end(),
-                        [&](std::string_view key) { return child->getAttrOr(key) == like.getAttrOr(key); })) {
-            return child;
-        }
+        if (IsElement(*child, name) && SameKeys(*child, like, keys)) return child;
     }
     return nullptr;
 }
@@ -46,7 +47,8 @@ GfxNode* FindBySize(const GfxNode& parent, const std::string& size) { return Fin
 
 // A copy of `source` holding only the attributes an override may change, each under the
 // name the cell uses for it (from, to).
-std::unique_ptr<GfxNode> Renamed(const GfxNode& source, std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
+std::unique_ptr<GfxNode> Renamed(const GfxNode& source,
+                                 std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
     auto copy = std::make_unique<GfxNode>(GfxNode::kElement, source.getName());
     for (const auto& [from, to] : names) {
         if (const std::string* value = source.getAttr(from)) copy->setAttr(to, *value);
@@ -84,10 +86,10 @@ void OverWriteAttr_(GfxNode& target, const GfxNode& source, std::initializer_lis
 bool OverwriteBasicInformation(GfxNode& cell, const GfxNode& override) {
     GfxNode* basic = cell.getChild("BasicInformation");
     if (basic == nullptr) return false;
-    OverWriteAttr_(*basic, *Renamed(override, {{"Copies", "Copies"},
-                                               {"Margin", "LeftMargin"},
-                                               {"XOffset", "XOffset"},
-                                               {"YOffset", "YOffset"}}));
+    OverWriteAttr_(
+        *basic,
+        *Renamed(override,
+                 {{"Copies", "Copies"}, {"Margin", "LeftMargin"}, {"XOffset", "XOffset"}, {"YOffset", "YOffset"}}));
     return true;
 }
 

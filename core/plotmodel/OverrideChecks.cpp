@@ -44,8 +44,8 @@ public:
     Verdict(const GfxNode& element, const PlotFileReport& report)
         : m_element(element), m_report(report), m_tag(Angled(element.getName())) {}
 
-    bool Passed() const { return m_passed; }
-    const std::string& Tag() const { return m_tag; }
+    [[nodiscard]] bool Passed() const { return m_passed; }
+    [[nodiscard]] const std::string& Tag() const { return m_tag; }
 
     template <typename... Args>
     void Fail(const char* format, Args... args) {
@@ -65,14 +65,15 @@ public:
         }
     }
 
-    // A required Size within `sizes`.
+    // A required attribute whose value is one of `allowed`.
     template <std::size_t N>
-    void Size(const std::array<std::string_view, N>& sizes, const char* outsideMessage) {
-        const std::string* size = m_element.getAttr("Size");
-        if (size == nullptr) {
-            Fail(msg::kSizeMissing, m_tag.c_str());
-        } else if (IndexIn(sizes, *size) < 0) {
-            Fail(outsideMessage, m_tag.c_str(), size->c_str());
+    void OneOf(std::string_view attribute, const std::array<std::string_view, N>& allowed, const char* missingMessage,
+               const char* outsideMessage) {
+        const std::string* value = m_element.getAttr(attribute);
+        if (value == nullptr) {
+            Fail(missingMessage, m_tag.c_str());
+        } else if (IndexIn(allowed, *value) < 0) {
+            Fail(outsideMessage, m_tag.c_str(), value->c_str());
         }
     }
 
@@ -87,17 +88,6 @@ public:
         }
     }
 
-    // A required Type within `types`.
-    template <std::size_t N>
-    void Type(const std::array<std::string_view, N>& types, const char* outsideMessage) {
-        const std::string* type = m_element.getAttr("Type");
-        if (type == nullptr) {
-            Fail(msg::kTypeMissing, m_tag.c_str());
-        } else if (IndexIn(types, *type) < 0) {
-            Fail(outsideMessage, m_tag.c_str(), type->c_str());
-        }
-    }
-
 private:
     const GfxNode& m_element;
     const PlotFileReport& m_report;
@@ -108,7 +98,7 @@ private:
 bool CheckStamp(const GfxNode& stamp, const PlotFileReport& report) {
     RaiseOnForbiddenAttributes(stamp);
     Verdict verdict(stamp, report);
-    verdict.Size(kA0ToA4, msg::kSizeNotA0ToA4);
+    verdict.OneOf("Size", kA0ToA4, msg::kSizeMissing, msg::kSizeNotA0ToA4);
     return verdict.Passed();
 }
 
@@ -119,7 +109,7 @@ bool CheckPaperSizeChild(const GfxNode& child, const PlotFileReport& report) {
     }
     RaiseOnForbiddenAttributes(child);
     Verdict verdict(child, report);
-    verdict.Size(PAPER_SIZE_INFORMATION::kSizeNames, msg::kSizeNotPaperSize);
+    verdict.OneOf("Size", PAPER_SIZE_INFORMATION::kSizeNames, msg::kSizeMissing, msg::kSizeNotPaperSize);
     if (const std::string* turn = child.getAttr("Turn"); turn != nullptr && IndexIn(kTurns, *turn) < 0) {
         verdict.Fail(msg::kTurnInvalid, verdict.Tag().c_str(), turn->c_str());
     }
@@ -202,7 +192,8 @@ bool CheckStampInformationOverride(const GfxNode& element, const PlotFileReport&
 
 bool CheckPaperSizeOverride(const GfxNode& element, const PlotFileReport& report) {
     bool passed = true;
-    for (int i = 0; i < element.getChildSize(); ++i) passed = CheckPaperSizeChild(*element.getChild(i), report) && passed;
+    for (int i = 0; i < element.getChildSize(); ++i)
+        passed = CheckPaperSizeChild(*element.getChild(i), report) && passed;
     return passed;
 }
 
@@ -213,7 +204,7 @@ bool CheckPrinterFunctionOverride(const GfxNode& element, const PlotFileReport& 
         PRINTER_FUNCTION_INFORMATION::kFunctionNames[4],  PRINTER_FUNCTION_INFORMATION::kPaperFoldNames[0],
         PRINTER_FUNCTION_INFORMATION::kPaperFoldNames[1], PRINTER_FUNCTION_INFORMATION::kPaperFoldNames[2]};
     return CheckFunctions(element, report, [](const GfxNode& function, Verdict& verdict) {
-        verdict.Type(kTypes, msg::kFunctionTypeInvalid);
+        verdict.OneOf("Type", kTypes, msg::kTypeMissing, msg::kFunctionTypeInvalid);
         if (const std::string* check = function.getAttr("Check"); check != nullptr && *check != "0" && *check != "1") {
             verdict.Fail(msg::kCheckInvalid, verdict.Tag().c_str(), check->c_str());
         }
@@ -224,8 +215,8 @@ bool CheckPrinterFunctionOverride(const GfxNode& element, const PlotFileReport& 
 bool CheckPrinterFunction2Override(const GfxNode& element, const PlotFileReport& report) {
     static constexpr std::array<std::string_view, 3> kTypes{"紙折り", "給紙トレイ", "排紙先"};
     return CheckFunctions(element, report, [](const GfxNode&, Verdict& verdict) {
-        verdict.Type(kTypes, msg::kFunction2TypeInvalid);
-        verdict.Size(kA0ToA4, msg::kSizeNotA0ToA4);
+        verdict.OneOf("Type", kTypes, msg::kTypeMissing, msg::kFunction2TypeInvalid);
+        verdict.OneOf("Size", kA0ToA4, msg::kSizeMissing, msg::kSizeNotA0ToA4);
         verdict.Digits(kFunction2Ids);
     });
 }

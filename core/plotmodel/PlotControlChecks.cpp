@@ -1,7 +1,9 @@
 // The run-wide settings of a plot command file: PlotUser, PlotDepartment, PlotKind and
 // DistributionPattern.
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "jobcore/CCodeFilter.h"
 #include "jobcore/CGfxNodeExForPlotFile.h"
@@ -38,10 +40,9 @@ bool CGfxNodeExForPlotFile::IsExistPrintTypeID(CRequest& request, const std::str
     const std::unique_ptr<GfxNodeEx> answer = request.execsql(std::move(holder));
     if (!answer) return false;
     // The database compares without regard to case; a kind is named exactly.
-    for (const GfxNode* row : jobcore_protocol::recordRows(*answer)) {
-        if (row->getAttrOr("PrintTypeID") == name) return true;
-    }
-    return false;
+    const std::vector<GfxNode*> rows = jobcore_protocol::recordRows(*answer);
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const GfxNode* row) { return row->getAttrOr("PrintTypeID") == name; });
 }
 
 int CGfxNodeExForPlotFile::CheckPlotKind_() {

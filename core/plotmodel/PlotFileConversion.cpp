@@ -10,7 +10,8 @@
 //      checked for forbidden characters. "&amp;" is read as "&" in both.
 //   5. The drawings are checked and completed (DrawingListCheck.cpp); a serial number
 //      used twice gives 0.
-//   6. The matrix: one column per department, one cell per drawing.
+//   6. The matrix: one column per department, one cell per drawing (refused at level 1
+//      beyond the cell limit).
 //   7. The file's DistributionList overrides the cells (DepartmentCodeOverrides.cpp).
 //   8. "変換正常終了" at level 4, 1.
 // All master data is read through one MasterData, so each question is asked once per
@@ -41,19 +42,27 @@ int CGfxNodeExForPlotFile::ConvertToDistributionList() {
 
     if (CheckPlotKind_() == 0) return 0;
     CheckPlotDepartment_();
-    if (CheckDrawingList_(masterData) == 0) return 0;
-    BuildDistributionList_();
+    if (CheckDrawingList_(masterData) == 0 || BuildDistributionList_() == 0) return 0;
     ApplyDistributionListOverrides_();
 
     report.Log(plotmodel::kLevelInfo, "%s", msg::kConvertEnd);
     return 1;
 }
 
-void CGfxNodeExForPlotFile::BuildDistributionList_() {
+int CGfxNodeExForPlotFile::BuildDistributionList_() {
+    const long drawings = m_drawingList->getChildSize();
+    const long departments = m_originalDepartment->getChildSize();
+    if (drawings * departments > m_matrixCellLimit) {
+        PlotFileReport(m_plotLogger)
+            .Log(plotmodel::kLevelError, msg::kMatrixTooLarge, drawings, departments, drawings * departments,
+                 m_matrixCellLimit);
+        return 0;
+    }
     m_distributionList = std::make_unique<CGfxNodeExForDistributionList>();
     m_distributionList->Initialize();
     for (int i = 0; i < m_originalDepartment->getChildSize(); ++i) {
         const GfxNode& department = *m_originalDepartment->getChild(i);
         if (department.getType() == kElement) m_distributionList->AddDepartment(department, *m_drawingList);
     }
+    return 1;
 }

@@ -29,6 +29,11 @@ inline constexpr const char* kConvertEnd = "出図ファイル→出図マトリ
 // Converting without a server session; the system has no text of its own for it.
 inline constexpr const char* kNoServer = "サーバーへの接続情報がないため、出図ファイルを変換できません。";
 
+// A matrix too large to hold; the system has no text of its own for it.
+inline constexpr const char* kMatrixTooLarge =
+    "出図マトリクスが大きすぎます。図面 %ld × 部署 %ld = %ld セルで、上限の %ld セルを超えています。"
+    "出図ファイルを分けてください。";
+
 // ---- plot control ----
 inline constexpr const char* kPlotControlForbidden =
     "<%s> タグ: \"%s\" には、禁則文字が含まれています。この出図ファイルは不正です。";
@@ -47,7 +52,8 @@ inline constexpr const char* kIsQuillonNotTrue =
 inline constexpr const char* kQuillonIdsMissing =
     "タグ %s : <Filename>  ファイル名 \"%s\" : QUILLON 上のファイル印刷に必要な属性 "
     "DeploymentId,EntryId,FolderId がそろっていません。";
-inline constexpr const char* kExtensionRefused = "タグ %s : <Filename> : ファイル名 \"%s\" の拡張子は出図の対象外です。";
+inline constexpr const char* kExtensionRefused =
+    "タグ %s : <Filename> : ファイル名 \"%s\" の拡張子は出図の対象外です。";
 inline constexpr const char* kQuillonInfoWithoutFlag =
     "タグ %s : <Filename>  ファイル名 \"%s\" : IsQuillon 属性が未定義な状態で、QUILLON "
     "上のファイルの情報が定義されています。";
@@ -81,11 +87,13 @@ inline constexpr const char* kPatternNameForbidden =
     "配布パターン名 \"%s\" は 禁則文字を含んでいます。この出図ファイルは不正です。";
 inline constexpr const char* kQuillonRoleInvalid =
     "タグ %s : <DistributionPattern>  : QUILLON サーバ側に異常があります : ユーザーの役割が有効でない。";
-inline constexpr const char* kQuillonServerMessage = "タグ %s : <DistributionPattern>  : QUILLON サーバ側に異常があります : %s";
+inline constexpr const char* kQuillonServerMessage =
+    "タグ %s : <DistributionPattern>  : QUILLON サーバ側に異常があります : %s";
 inline constexpr const char* kPatternCoopUnknown =
     "タグ %s : <DistributionPattern>  : システム連携の状態が取得できません。サーバ側に異常があります。";
 inline constexpr const char* kPatternNotFound =
-    "\"%s\" の配布パターン情報が取得できません。存在しないか削除されているか、全角/半角・大文字/小文字があっていないか、"
+    "\"%s\" "
+    "の配布パターン情報が取得できません。存在しないか削除されているか、全角/半角・大文字/小文字があっていないか、"
     "あるいは個人の配布パターンです。";
 inline constexpr const char* kNoPatternInformation = "%s に対応する配布パターン情報が存在しません。";
 inline constexpr const char* kNoPatternDepartment = "配布パターン %s に対応する部署が存在しません。";
@@ -111,7 +119,8 @@ inline constexpr const char* kPrintSouhuForbidden =
 inline constexpr const char* kPrintJobUnitForbidden =
     "タグ <%s> : 属性 PrintJobUnit : \"%s\" は禁則文字を含んでいます。この出図ファイルは不正です。";
 inline constexpr const char* kPrintJobUnitInvalid =
-    "タグ <%s> : 属性 PrintJobUnit : \"%s\" は不正な値です。0 or 1 のみ指定できます。この部署は出図対象から除外します。";
+    "タグ <%s> : 属性 PrintJobUnit : \"%s\" は不正な値です。0 or 1 "
+    "のみ指定できます。この部署は出図対象から除外します。";
 inline constexpr const char* kSerialNoAttrForbidden =
     "<%s> タグ : 属性 SerialNo : \"%s\" には、禁則文字が含まれています。この出図ファイルは不正です。";
 // An override for a department or a drawing the matrix does not hold; no text of the system.
@@ -123,7 +132,8 @@ inline constexpr const char* kOverrideDrawingMissing =
 inline constexpr const char* kOverwriteBasicFailed = "出図設定情報の上書きに失敗。基本情報の取得に失敗しました。";
 inline constexpr const char* kOverwriteStampFailed =
     "出図設定情報の上書きに失敗。部署情報 <StampInformation> の上書きに失敗しました。";
-inline constexpr const char* kOverwritePaperSizeFailed = "出図設定情報の上書きに失敗。<PaperSize> の上書きに失敗しました。";
+inline constexpr const char* kOverwritePaperSizeFailed =
+    "出図設定情報の上書きに失敗。<PaperSize> の上書きに失敗しました。";
 inline constexpr const char* kOverwritePrinterFunctionFailed =
     "出図設定情報の上書きに失敗。<PrinterFunction> の上書きに失敗しました。";
 inline constexpr const char* kOverwritePrinterFunction2Failed =
@@ -135,7 +145,8 @@ inline constexpr const char* kAttrForbidden =
     "%s タグ : 属性 %s に設定されている \"%s\" は、禁則文字を含んでいます。この出図ファイルは不正です。";
 inline constexpr const char* kAttrNotNumber = "%s タグ : 属性 %s に設定されている \"%s\" は数値でなければなりません。";
 inline constexpr const char* kAttrOutOfRange = "%s タグ : 属性 %s の有効な範囲は %d ～ %d です。\"%s\" は範囲外です。";
-inline constexpr const char* kPaperSizeUnknownElement = "<PaperSize> タグは \"%s\" という名のタグには対応していません。";
+inline constexpr const char* kPaperSizeUnknownElement =
+    "<PaperSize> タグは \"%s\" という名のタグには対応していません。";
 inline constexpr const char* kSizeMissing = "%s タグ : 属性 Size がありません。 Size は必須項目です。";
 inline constexpr const char* kSizeNotPaperSize =
     "%s タグ : 属性 Size に設定されている \"%s\" は、A0,A1,A2,A3,A4,不定形のいずれかでなければなりません。";
@@ -147,9 +158,12 @@ inline constexpr const char* kNewSizeMissing = "%s タグ : 属性 NewSize は�
 inline constexpr const char* kNewSizeInvalid =
     "%s タグ : 属性 NewSize に設定されている \"%s\" は、A0,A1,A2,A3,A4のいずれかでなければなりません。";
 inline constexpr const char* kValueMissing = "%s タグ : 属性 Value は、必須です。";
-inline constexpr const char* kValueNotInteger = "%s タグ : 属性 Value に設定されている \"%s\" は、整数で無ければなりません。";
-inline constexpr const char* kValueOutOfRange = "%s タグ : 属性 Value の有効な範囲は 20 ～ 300 です。\"%s\" は、範囲外です。";
-inline constexpr const char* kIsUseInvalid = "<%s> タグ : 属性 IsUse は 0 or 1 が設定されます。\"%s\" は使用できません。";
+inline constexpr const char* kValueNotInteger =
+    "%s タグ : 属性 Value に設定されている \"%s\" は、整数で無ければなりません。";
+inline constexpr const char* kValueOutOfRange =
+    "%s タグ : 属性 Value の有効な範囲は 20 ～ 300 です。\"%s\" は、範囲外です。";
+inline constexpr const char* kIsUseInvalid =
+    "<%s> タグ : 属性 IsUse は 0 or 1 が設定されます。\"%s\" は使用できません。";
 inline constexpr const char* kIsUseForbidden =
     "<%s> タグ : 属性 IsUse : \"%s\" には、禁則文字が含まれています。この出図ファイルは不正です。";
 inline constexpr const char* kTypeMissing = "%s タグ : 属性 Type がありません。 Type は必須項目です。";
@@ -158,8 +172,10 @@ inline constexpr const char* kFunctionTypeInvalid =
     "折り機耳折りのいずれかでなければなりません。";
 inline constexpr const char* kFunction2TypeInvalid =
     "%s タグ : 属性 Type に設定されている \"%s\" は、紙折り,給紙トレイ,排紙先 のいずれかでなければなりません。";
-inline constexpr const char* kCheckInvalid = "%s タグ : 属性 Check に設定されている \"%s\" は、0,1 のいずれかでなければなりません。";
-inline constexpr const char* kIdNotDigits = "%s タグ : 属性 %s に設定されている \"%s\" に数値以外の文字が含まれています。";
+inline constexpr const char* kCheckInvalid =
+    "%s タグ : 属性 Check に設定されている \"%s\" は、0,1 のいずれかでなければなりません。";
+inline constexpr const char* kIdNotDigits =
+    "%s タグ : 属性 %s に設定されている \"%s\" に数値以外の文字が含まれています。";
 // A PrinterFunction or PrinterFunction2 override needs to say which printer it is for.
 inline constexpr const char* kPrinterNoInvalid =
     "%s タグ : 属性 PrinterNo に設定されている \"%s\" は、1,2 のいずれかでなければなりません。";
@@ -169,10 +185,13 @@ inline constexpr const char* kQuillonSizeNoDrawing =
     "QUILLON から取得した用紙サイズの設定処理に失敗しました。<SerialNo> ノードが不正な状態です";
 inline constexpr const char* kSizeCoopUnknown = "システム連携の状態が取得できません。サーバ側に異常があります。";
 inline constexpr const char* kSizeBadDrawing = "用紙サイズ取得処理に失敗しました。 <Drawing> の内容が不正です。";
-inline constexpr const char* kSizeBadDrawingList = "用紙サイズ取得処理に失敗しました。 <DrawingList> の内容が不正です。";
+inline constexpr const char* kSizeBadDrawingList =
+    "用紙サイズ取得処理に失敗しました。 <DrawingList> の内容が不正です。";
 inline constexpr const char* kSizeBadSerialNo = "用紙サイズ取得処理に失敗しました。<SerialNo> ノードが不正な状態です";
-inline constexpr const char* kSizeNodeFailed = "用紙サイズ取得処理に失敗しました。GfxNode の生成処理に異常がありました。";
+inline constexpr const char* kSizeNodeFailed =
+    "用紙サイズ取得処理に失敗しました。GfxNode の生成処理に異常がありました。";
 // A drawing whose size cannot be measured keeps none; the system has no text for it.
-inline constexpr const char* kSizeNotMeasured = "用紙サイズ取得処理に失敗しました。ファイル \"%s\" の用紙サイズを取得できません。";
+inline constexpr const char* kSizeNotMeasured =
+    "用紙サイズ取得処理に失敗しました。ファイル \"%s\" の用紙サイズを取得できません。";
 
 }  // namespace plotmodel::messages

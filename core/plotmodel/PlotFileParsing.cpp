@@ -82,7 +82,8 @@ int CGfxNodeExForPlotFile::CheckLayoutItems_(GfxNode& layoutItems) {
         std::string value = plotmodel::ReplaceAmpInAttr(field, "Value");
         for (const char* attribute : {"Name", "Value"}) {
             const std::string* text = field.getAttr(attribute);
-            if (text != nullptr && CCodeFilter::validate(*text) == 0) PlotFileReport::Raise(msg::kLayoutForbidden, attribute);
+            if (text != nullptr && CCodeFilter::validate(*text) == 0)
+                PlotFileReport::Raise(msg::kLayoutForbidden, attribute);
         }
         if (field.getAttr("Value") != nullptr && plotmodel::CountCharacters(value) > kLayoutValueLimit) {
             field.setAttr("Value", plotmodel::CutToCharacters(value, kLayoutValueLimit));

@@ -121,6 +121,12 @@ public:
     // is one of the accepted extensions; an empty list accepts nothing.
     bool IsAcceptedExtension(const std::string& path) const;
 
+    // The most cells (drawings × departments) a matrix may have; a larger plot is refused
+    // (level 1) before its matrix is built, since every cell holds a copy of its
+    // department's settings (about 25 KB). Splitting such a plot into several files works.
+    static constexpr long kDefaultMatrixCellLimit = 100000;
+    void SetMatrixCellLimit(long cells) { m_matrixCellLimit = cells; }
+
     // The convert-to-TIFF table; its "PDF" entry names the extensions measured as PDF.
     void SetConvertFileExts(std::vector<ConvertFileExts> table) { m_convertFileExts = std::move(table); }
     const std::vector<ConvertFileExts>& GetConvertFileExts() const { return m_convertFileExts; }
@@ -158,7 +164,7 @@ private:
     void CreateDeptList_(plotmodel::MasterData& masterData, const std::vector<std::unique_ptr<GfxNode>>& records);
     int CheckPlotKind_();
     void CheckPlotDepartment_();
-    void BuildDistributionList_();
+    int BuildDistributionList_();
     void ApplyDistributionListOverrides_();
     void SetPaperSizeToDrawingList_(plotmodel::MasterData& masterData);
 
@@ -180,4 +186,5 @@ private:
     bool m_haveQuillonData = false;
     int m_paperSizeSetting = 1;
     std::string m_dataFormName;
+    long m_matrixCellLimit = kDefaultMatrixCellLimit;
 };

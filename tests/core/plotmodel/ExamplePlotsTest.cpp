@@ -32,12 +32,11 @@ class ExamplePlots : public plotfile_test::DemoServerSuite, public ::testing::Wi
 
 TEST_P(ExamplePlots, ConvertWithEveryDrawingAndDepartment) {
     const std::filesystem::path examples = TARNWICK_EXAMPLE_PLOTS;
-    std::filesystem::copy(examples / "drawings", *s_folder / "drawings",
+    std::filesystem::copy(examples / "drawings", s_folder->file("drawings"),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     const WorkingFolder here(s_folder->path());
     const std::string xml = tarnwick_test::readFile(examples / GetParam());
-    const plotfile_test::PlotRun run =
-        Convert(xml, [](CGfxNodeExForPlotFile& model) { model.SetUserName("user1"); });
+    const plotfile_test::PlotRun run = Convert(xml, [](CGfxNodeExForPlotFile& model) { model.SetUserName("user1"); });
     ASSERT_EQ(run.converted, 1) << run.log;
     EXPECT_EQ(run.worstLevel, 0) << run.log;
     int named = 0;

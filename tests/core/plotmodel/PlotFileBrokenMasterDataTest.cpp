@@ -16,47 +16,31 @@ using plotfile_test::PlotXml;
 class BrokenMasterData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tarnwick_test::useTemporaryClientHome();
-        s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_admin = plotfile_test::SignIn(*s_server, "admin", "admin");
-        s_folder = std::make_unique<plotfile_test::TemporaryFolder>();
-        tarnwick_test::writeFile(*s_folder / "a.tif", "drawing");
-        const std::string quality = GroupKey("品質保証部");
+        s_own = std::make_unique<plotfile_test::OwnDemoServer>();
+        CRequest& admin = *s_own->admin;
+        const std::string quality = s_own->Key("group", "GroupID='品質保証部'");
         // 設計部's staple refers to a catalogue entry that is gone; PLOTTER-B (製造部's
         // second printer, 品質保証部's first) has been removed; 品質保証部's second
         // printer has no key.
-        plotfile_test::RunSql(*s_admin, "delete from m_printer_afterProc where AfterProcID = 101");
-        plotfile_test::RunSql(*s_admin, "delete from t_printer where PrinterID = 'PLOTTER-B'");
-        plotfile_test::RunSql(*s_admin, "insert into m_group_printer (GroupID, PrinterID, PrintOrder, DeleteFlag) values (" +
-                                            quality + ", NULL, 2, 0)");
+        plotfile_test::RunSql(admin, "delete from m_printer_afterProc where AfterProcID = 101");
+        plotfile_test::RunSql(admin, "delete from t_printer where PrinterID = 'PLOTTER-B'");
+        plotfile_test::RunSql(
+            admin, "insert into m_group_printer (GroupID, PrinterID, PrintOrder, DeleteFlag) values (" + quality +
+                       ", NULL, 2, 0)");
         // A pattern whose second department is gone, and one whose only department is.
-        plotfile_test::RunSql(*s_admin, "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
-                                        "values ('一部配布', '2', " + quality + ", 1, 0, 1)");
-        plotfile_test::RunSql(*s_admin, "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
-                                        "values ('一部配布', '2', 99999, 1, 0, 1)");
-        plotfile_test::RunSql(*s_admin, "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) "
-                                        "values ('廃止配布', '3', 99998, 1, 0, 1)");
+        const std::string pattern =
+            "insert into t_pattern (PatternID, UniqueID, GroupID, ShowFlag, DeleteFlag, OwnerID) values ";
+        plotfile_test::RunSql(admin, pattern + "('一部配布', '2', " + quality + ", 1, 0, 1)");
+        plotfile_test::RunSql(admin, pattern + "('一部配布', '2', 99999, 1, 0, 1)");
+        plotfile_test::RunSql(admin, pattern + "('廃止配布', '3', 99998, 1, 0, 1)");
     }
-    static void TearDownTestSuite() {
-        s_admin.reset();
-        s_server.reset();
-        s_folder.reset();
-    }
-
-    static std::string GroupKey(const std::string& name) {
-        const auto answer = s_admin->item_list("group", "GroupID='" + name + "'");
-        const GfxNode* record = answer ? answer->getChild("wps/answer/record") : nullptr;
-        return record != nullptr ? record->getAttrOr("ObjectID") : std::string("0");
-    }
+    static void TearDownTestSuite() { s_own.reset(); }
 
     static PlotRun Run(const std::string& control, const std::string& rest) {
-        return plotfile_test::RunPlot(*s_folder, PlotXml(control, Drawing(*s_folder / "a.tif", "1"), rest), s_admin.get(),
-                                      [](CGfxNodeExForPlotFile& model) { model.SetUserName("admin"); });
+        return s_own->Run(control, rest, [](CGfxNodeExForPlotFile& model) { model.SetUserName("admin"); });
     }
 
-    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
-    static inline std::unique_ptr<CRequest> s_admin;
-    static inline std::unique_ptr<plotfile_test::TemporaryFolder> s_folder;
+    static inline std::unique_ptr<plotfile_test::OwnDemoServer> s_own;
 };
 
 TEST_F(BrokenMasterData, UnreadablePrinterSettingsAreReportedAndLeftOut) {
@@ -73,7 +57,8 @@ TEST_F(BrokenMasterData, UnreadablePrinterSettingsAreReportedAndLeftOut) {
 
     const auto& original = *run.model->GetOriginalDepartment();
     PRINTER_FUNCTION_INFORMATION design;
-    ASSERT_EQ(dynamic_cast<const CGfxNodeExForOutputControl&>(*original.getChild(0)).GetPrinterFunctionInfo(1, design), 1);
+    ASSERT_EQ(dynamic_cast<const CGfxNodeExForOutputControl&>(*original.getChild(0)).GetPrinterFunctionInfo(1, design),
+              1);
     EXPECT_EQ(design.functions[0].check, 0);
     // The removed printer keeps its key, so that the printer check stops the job.
     EXPECT_FALSE(original.getChild(1)->getAttrOr("Printer02ID").empty());
@@ -84,7 +69,8 @@ TEST_F(BrokenMasterData, UnreadablePrinterSettingsAreReportedAndLeftOut) {
 TEST_F(BrokenMasterData, APatternDepartmentThatIsGoneIsLeftOut) {
     const PlotRun partly = Run("<DistributionPattern>一部配布</DistributionPattern>", "");
     ASSERT_EQ(partly.converted, 1) << partly.log;
-    EXPECT_TRUE(partly.LoggedAt(2, "配布パターン 一部配布 の部署 (ObjectID=99999) は存在しないか削除されています。")) << partly.log;
+    EXPECT_TRUE(partly.LoggedAt(2, "配布パターン 一部配布 の部署 (ObjectID=99999) は存在しないか削除されています。"))
+        << partly.log;
     ASSERT_EQ(partly.model->GetOriginalDepartment()->getChildSize(), 1);
     EXPECT_EQ(partly.model->GetOriginalDepartment()->getChild(0)->getAttrOr("Name"), "品質保証部");
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/papersize/DrawingFixtures.h"
 #include "PlotFileServerFixture.h"
+#include "core/papersize/DrawingFixtures.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
     static void SetUpTestSuite() {
         DemoServerSuite::SetUpTestSuite();
         for (const char* name : {"one.tif", "two.TIFF", "two.tif", "two.dxf", "three.pdf"}) Existing(name);
-        std::filesystem::create_directory(*s_folder / "sub.tif");
+        std::filesystem::create_directory(s_folder->file("sub.tif"));
     }
 
     static std::string InFolder(std::string text) {
@@ -32,8 +32,7 @@ protected:
         return text;
     }
 
-    static PlotRun Run(const std::string& drawings,
-                       const std::function<void(CGfxNodeExForPlotFile&)>& configure = {}) {
+    static PlotRun Run(const std::string& drawings, const std::function<void(CGfxNodeExForPlotFile&)>& configure = {}) {
         return Convert(PlotXml("", drawings, Departments({"設計部"})), configure);
     }
 
@@ -55,8 +54,9 @@ class DrawingChecks : public Drawings, public ::testing::WithParamInterface<Draw
 
 TEST_P(DrawingChecks, KeepOrDropOneDrawing) {
     const DrawingCase& c = GetParam();
-    const PlotRun run = Run(Drawing(Existing("one.tif"), "1") + InFolder(c.drawing) + Drawing(Existing("three.pdf"), "3"),
-                            [](CGfxNodeExForPlotFile& model) { model.SetDataFormName("show"); });
+    const PlotRun run =
+        Run(Drawing(Existing("one.tif"), "1") + InFolder(c.drawing) + Drawing(Existing("three.pdf"), "3"),
+            [](CGfxNodeExForPlotFile& model) { model.SetDataFormName("show"); });
     ASSERT_EQ(run.converted, 1) << run.log;
     const bool dropped = !c.message.empty();
     const std::vector<std::string> kept =
@@ -83,17 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "タグ <Drawing> : <Filename> : ファイル名 \"{folder}/two.dxf\" の拡張子は出図の対象外です。"},
         DrawingCase{"NoFileName", "<Drawing><SerialNo>2</SerialNo></Drawing>",
                     "タグ <Drawing> : <Filename> がありません。このタグは必須項目です。"},
-        DrawingCase{"EmptyFileName", Drawing("", "2"), "タグ <Drawing> : <Filename> : ファイル名が設定されていません。"},
+        DrawingCase{"EmptyFileName", Drawing("", "2"),
+                    "タグ <Drawing> : <Filename> : ファイル名が設定されていません。"},
         DrawingCase{"QuillonFile", Drawing("two.tif", "2", kQuillonIds), ""},
-        DrawingCase{"QuillonLowerCaseTrue",
-                    Drawing("two.tif", "2", " IsQuillon=\"true\" DeploymentId=\"D\" EntryId=\"E\" FolderId=\"F\""),
-                    "タグ <Drawing> : <Filename>  : ファイル名 \"two.tif\" 属性 IsQuillon に TRUE 以外が設定されています。"},
-        DrawingCase{"QuillonWithoutFolder", Drawing("two.tif", "2", " IsQuillon=\"TRUE\" DeploymentId=\"D\" EntryId=\"E\""),
+        DrawingCase{
+            "QuillonLowerCaseTrue",
+            Drawing("two.tif", "2", " IsQuillon=\"true\" DeploymentId=\"D\" EntryId=\"E\" FolderId=\"F\""),
+            "タグ <Drawing> : <Filename>  : ファイル名 \"two.tif\" 属性 IsQuillon に TRUE 以外が設定されています。"},
+        DrawingCase{"QuillonWithoutFolder",
+                    Drawing("two.tif", "2", " IsQuillon=\"TRUE\" DeploymentId=\"D\" EntryId=\"E\""),
                     "タグ <Drawing> : <Filename>  ファイル名 \"two.tif\" : QUILLON 上のファイル印刷に必要な属性 "
                     "DeploymentId,EntryId,FolderId がそろっていません。"},
-        DrawingCase{"QuillonShownByPortraitType", Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"PDF\""),
-                    ""},
-        DrawingCase{"QuillonRefusedPortraitType", Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"dxf\""),
+        DrawingCase{"QuillonShownByPortraitType",
+                    Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"PDF\""), ""},
+        DrawingCase{"QuillonRefusedPortraitType",
+                    Drawing("two.dxf", "2", std::string(kQuillonIds) + " PortraitType=\"dxf\""),
                     "タグ <Drawing> : <Filename> : ファイル名 \"two.dxf\" の拡張子は出図の対象外です。"},
         DrawingCase{"QuillonIdsWithoutFlag", Drawing("{folder}/two.tif", "2", " EntryId=\"E\""),
                     "IsQuillon 属性が未定義な状態で、QUILLON 上のファイルの情報が定義されています。"},
@@ -163,11 +167,11 @@ TEST_F(Drawings, AllDroppedLeavesAnEmptyMatrix) {
 
 TEST_F(Drawings, AHandOverRunMeasuresItsDrawings) {
     // A3 landscape at 100 dpi, and an A4 portrait PDF.
-    papersize_test::WriteTiff(*s_folder / "a3.tif", {{1654, 1169, 100.0F, 100.0F, 2}});
-    papersize_test::WriteBytes(*s_folder / "a4.pdf", papersize_test::OnePagePdf("0 0 595 842"));
-    papersize_test::WriteBytes(*s_folder / "broken.pdf", "%PDF-1.4 nothing else");
-    const std::string drawings = Drawing(*s_folder / "a3.tif", "1") + Drawing(*s_folder / "a4.pdf", "2") +
-                                 Drawing(*s_folder / "broken.pdf", "3") +
+    papersize_test::WriteTiff(s_folder->file("a3.tif"), {{1654, 1169, 100.0F, 100.0F, 2}});
+    papersize_test::WriteBytes(s_folder->file("a4.pdf"), papersize_test::OnePagePdf("0 0 595 842"));
+    papersize_test::WriteBytes(s_folder->file("broken.pdf"), "%PDF-1.4 nothing else");
+    const std::string drawings = Drawing(s_folder->file("a3.tif"), "1") + Drawing(s_folder->file("a4.pdf"), "2") +
+                                 Drawing(s_folder->file("broken.pdf"), "3") +
                                  Drawing("remote.tif", "4", std::string(kQuillonIds) + " PortraitType=\"tiff\"");
     const auto measure = [](CGfxNodeExForPlotFile& model) {
         model.SetExecuteNUXFlag(true);
@@ -202,9 +206,9 @@ TEST_F(Drawings, AHandOverRunMeasuresItsDrawings) {
 }
 
 TEST_F(Drawings, AConvertTableNamesThePdfExtensions) {
-    papersize_test::WriteBytes(*s_folder / "a4.ai", papersize_test::OnePagePdf("0 0 595 842"));
+    papersize_test::WriteBytes(s_folder->file("a4.ai"), papersize_test::OnePagePdf("0 0 595 842"));
     const auto run = [&](std::vector<ConvertFileExts> table) {
-        return Run(Drawing(*s_folder / "a4.ai", "1"), [&](CGfxNodeExForPlotFile& model) {
+        return Run(Drawing(s_folder->file("a4.ai"), "1"), [&](CGfxNodeExForPlotFile& model) {
             model.SetCheckExtArray("ai");
             model.SetConvertFileExts(table);
             model.SetExecuteNUXFlag(true);
@@ -217,6 +221,25 @@ TEST_F(Drawings, AConvertTableNamesThePdfExtensions) {
     const PlotRun unlisted = run({{"PDF", {"pdf"}}});
     ASSERT_EQ(unlisted.converted, 1) << unlisted.log;
     EXPECT_EQ(unlisted.model->GetDrawingList()->getChild("Drawing/OriginalSize"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drawings, AMatrixBeyondTheCellLimitIsRefusedBeforeItIsBuilt) {
+    std::string drawings;
+    for (const char* serialNo : {"1", "2", "3"}) drawings += Drawing(Existing("one.tif"), serialNo);
+    const auto limited = [](long cells) {
+        return [cells](CGfxNodeExForPlotFile& model) { model.SetMatrixCellLimit(cells); };
+    };
+    const std::string xml = PlotXml("", drawings, Departments({"設計部", "製造部"}));
+    const PlotRun refused = Convert(xml, limited(5));
+    EXPECT_EQ(refused.converted, 0);
+    EXPECT_TRUE(refused.LoggedAt(1, "図面 3 × 部署 2 = 6 セルで、上限の 5 セルを超えています。")) << refused.log;
+    EXPECT_EQ(refused.model->GetDistributionList()->getChildSize(), 0);
+    EXPECT_EQ(Convert(xml, limited(6)).converted, 1);
+    EXPECT_EQ(CGfxNodeExForPlotFile::kDefaultMatrixCellLimit, 100000);
 }
 
 }  // namespace

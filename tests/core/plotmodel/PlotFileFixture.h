@@ -3,42 +3,22 @@
 // folder with small drawings, the XML put together from its parts, and the outcome of
 // parsing and converting (results, the plot log, the message of an exception).
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "dav/GfxException.h"
+#include "dav/TempDir.h"
 #include "jobcore/CGfxNodeExForPlotFile.h"
 #include "jobcore/DIzizLogger.h"
 #include "support/TestEnvironment.h"
 
 namespace plotfile_test {
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-plotfile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+// A folder removed with what it holds: path(), file(name).
+using TemporaryFolder = TempDir;
 
 // <Drawing> with FileName (attributes as given, text as given), SerialNo and extras.
 inline std::string Drawing(const std::string& fileName, const std::string& serialNo,
@@ -90,8 +70,8 @@ inline PlotRun RunPlot(const TemporaryFolder& folder, const std::string& xml, CR
                        const std::function<void(CGfxNodeExForPlotFile&)>& configure = {}) {
     static int runs = 0;
     const std::string name = "plan" + std::to_string(++runs);
-    const std::string plotPath = folder / (name + ".xml");
-    const std::string logPath = folder / (name + ".log");
+    const std::string plotPath = folder.file(name + ".xml");
+    const std::string logPath = folder.file(name + ".log");
     tarnwick_test::writeFile(plotPath, xml);
     DIzizLogger logger;
     logger.SetLogFileName(logPath, true);

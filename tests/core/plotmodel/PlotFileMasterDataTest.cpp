@@ -21,8 +21,8 @@ protected:
     }
 
     static const CGfxNodeExForOutputControl& Department(const PlotRun& run, int index) {
-        const auto* control = dynamic_cast<const CGfxNodeExForOutputControl*>(
-            run.model->GetOriginalDepartment()->getChild(index));
+        const auto* control =
+            dynamic_cast<const CGfxNodeExForOutputControl*>(run.model->GetOriginalDepartment()->getChild(index));
         if (control == nullptr) throw std::runtime_error("no output control " + std::to_string(index));
         return *control;
     }
@@ -53,7 +53,8 @@ TEST_F(MasterData, TheNamedDepartmentsBecomeTheirOutputControls) {
         EXPECT_EQ(control.getName(), "OutputControl");
         EXPECT_EQ(control.getAttrOr("Name"), expected[i].name);
         EXPECT_EQ(control.getAttrOr("DeptNo"), std::to_string(i));
-        EXPECT_EQ(control.getAttrOr("t_group_ObjectID"), Key("group", std::string("GroupID='") + expected[i].name + "'"));
+        EXPECT_EQ(control.getAttrOr("t_group_ObjectID"),
+                  Key("group", std::string("GroupID='") + expected[i].name + "'"));
         EXPECT_EQ(control.getAttrOr("Printer01"), expected[i].printer01);
         EXPECT_EQ(control.getAttrOr("Printer01ID"), expected[i].printer01Id);
         EXPECT_EQ(control.getAttrOr("Printer02"), expected[i].printer02);
@@ -82,19 +83,18 @@ TEST_F(MasterData, StampsAndSizeHandlingComeFromTheSizeOptions) {
     EXPECT_EQ(noStamps, STAMP_INFORMATION{});
 
     // Each department differs from "everything kept" exactly where its options say.
-    const std::map<std::string, std::string> expected[] = {
-        {{"/PaperSize/Equal[A0]@Size", "A0|-"},
-         {"/PaperSize/Equal[A0]@Turn", "NONE|-"},
-         {"/PaperSize/Fixed[A0]@Size", "-|A0"},
-         {"/PaperSize/Fixed[A0]@NewSize", "-|A1"},
-         {"/PaperSize/Fixed[A0]@Turn", "-|NONE"},
-         {"/PaperSize/Equal[A3]@Turn", "NONE|LEFT"}},
-        {{"/PaperSize/Equal[A2]@Size", "A2|-"},
-         {"/PaperSize/Equal[A2]@Turn", "NONE|-"},
-         {"/PaperSize/Percent[A2]@Size", "-|A2"},
-         {"/PaperSize/Percent[A2]@Value", "-|50"},
-         {"/PaperSize/Percent[A2]@Turn", "-|NONE"}},
-        {{"/PaperSize/Equal[A4]@Turn", "NONE|RIGHT"}}};
+    const std::map<std::string, std::string> expected[] = {{{"/PaperSize/Equal[A0]@Size", "A0|-"},
+                                                            {"/PaperSize/Equal[A0]@Turn", "NONE|-"},
+                                                            {"/PaperSize/Fixed[A0]@Size", "-|A0"},
+                                                            {"/PaperSize/Fixed[A0]@NewSize", "-|A1"},
+                                                            {"/PaperSize/Fixed[A0]@Turn", "-|NONE"},
+                                                            {"/PaperSize/Equal[A3]@Turn", "NONE|LEFT"}},
+                                                           {{"/PaperSize/Equal[A2]@Size", "A2|-"},
+                                                            {"/PaperSize/Equal[A2]@Turn", "NONE|-"},
+                                                            {"/PaperSize/Percent[A2]@Size", "-|A2"},
+                                                            {"/PaperSize/Percent[A2]@Value", "-|50"},
+                                                            {"/PaperSize/Percent[A2]@Turn", "-|NONE"}},
+                                                           {{"/PaperSize/Equal[A4]@Turn", "NONE|RIGHT"}}};
     for (int i = 0; i < 3; ++i) {
         CGfxNodeExForOutputControl kept;
         kept.SetPaperSizeInfo(PAPER_SIZE_INFORMATION{});
@@ -112,7 +112,8 @@ TEST_F(MasterData, StampsAndSizeHandlingComeFromTheSizeOptions) {
     EXPECT_EQ(freeSizes.sizes[0].percent, 50);
     EXPECT_EQ(freeSizes.sizes[1].kind, PAPER_SIZE_ELEMENT::kEqual);
     EXPECT_EQ(freeSizes.sizes[1].turnLeft, 1);
-    for (std::size_t i = 2; i < freeSizes.sizes.size(); ++i) EXPECT_EQ(freeSizes.sizes[i].kind, PAPER_SIZE_ELEMENT::kEqual);
+    for (std::size_t i = 2; i < freeSizes.sizes.size(); ++i)
+        EXPECT_EQ(freeSizes.sizes[i].kind, PAPER_SIZE_ELEMENT::kEqual);
 }
 
 TEST_F(MasterData, BothPrintersCarryTheirFinishingAndOnlyWhatTheyOffer) {
@@ -241,7 +242,8 @@ TEST_F(MasterData, AnUnknownDepartmentRaises) {
 TEST_F(MasterData, WithoutDepartmentsOnlyAHandOverRunGoesOn) {
     const PlotRun plain = Convert("", "<OriginalDepartment/>");
     ASSERT_TRUE(plain.raised);
-    EXPECT_EQ(*plain.raised, "タグ <OutputControl> に、使用できる部署の情報が存在しません。この出図ファイルは不正です。");
+    EXPECT_EQ(*plain.raised,
+              "タグ <OutputControl> に、使用できる部署の情報が存在しません。この出図ファイルは不正です。");
 
     const PlotRun handOver =
         DemoServerSuite::Convert(PlotXml("", Drawing(Existing("a.tif"), "1"), "<OriginalDepartment/>"),
@@ -278,69 +280,59 @@ namespace {
 class MasterDataReadings : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tarnwick_test::useTemporaryClientHome();
-        s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_admin = plotfile_test::SignIn(*s_server, "admin", "admin");
-        s_folder = std::make_unique<plotfile_test::TemporaryFolder>();
-        tarnwick_test::writeFile(*s_folder / "a.tif", "drawing");
-        const std::string group = Key("group", "GroupID='品質保証部'");
-        const std::string printer = Key("printer", "PrinterID='PLOTTER-B'");
-        const auto option = [&](const std::string& kind, const std::string& size, int direct, const std::string& value) {
-            plotfile_test::RunSql(*s_admin, "insert into m_print_sizeOption_group (GroupID, GroupName, PaperSize, "
-                                            "PrintDirect, SizeValue, DeleteFlag) values (" + group + ", '" + kind +
-                                                "', '" + size + "', " + std::to_string(direct) + ", '" + value + "', 0)");
+        s_own = std::make_unique<plotfile_test::OwnDemoServer>();
+        CRequest& admin = *s_own->admin;
+        const std::string group = s_own->Key("group", "GroupID='品質保証部'");
+        const std::string printer = s_own->Key("printer", "PrinterID='PLOTTER-B'");
+        const auto option = [&](const std::string& kind, const std::string& size, int direct,
+                                const std::string& value) {
+            plotfile_test::RunSql(admin,
+                                  "insert into m_print_sizeOption_group (GroupID, GroupName, PaperSize, "
+                                  "PrintDirect, SizeValue, DeleteFlag) values (" +
+                                      group + ", '" + kind + "', '" + size + "', " + std::to_string(direct) + ", '" +
+                                      value + "', 0)");
         };
         option("SCALE_PERCENT", "A1", 0, "100");
         option("ROTATE", "A2", 0, "3");
         option("STAMP", "A0", 2, "STAMP1");
         option("SCALE_PAPER", "A5", 0, "A3");
         const auto catalogue = [&](const std::string& kind, int id, int direct) {
-            plotfile_test::RunSql(*s_admin, "insert into m_printer_afterProc (PrinterID, AfterProcID, AfterProcGroupName, "
-                                            "PrintDirect, AfterProcName, DeleteFlag) values (" + printer + ", " +
-                                                std::to_string(id) + ", '" + kind + "', " + std::to_string(direct) +
-                                                ", 'x', 0)");
+            plotfile_test::RunSql(admin,
+                                  "insert into m_printer_afterProc (PrinterID, AfterProcID, AfterProcGroupName, "
+                                  "PrintDirect, AfterProcName, DeleteFlag) values (" +
+                                      printer + ", " + std::to_string(id) + ", '" + kind + "', " +
+                                      std::to_string(direct) + ", 'x', 0)");
         };
         catalogue("PAPERFOLD_STAMP", 701, 0);
         catalogue("INTENSIVE", 801, 1);
         catalogue("INTENSIVE", 801, 2);
         const auto choice = [&](const std::string& kind, int id, int direct) {
-            plotfile_test::RunSql(*s_admin, "insert into m_printer_afterProc_group (GroupID, PrinterID, "
-                                            "Printer_afterProcID, AfterProcGroupName, PrintDirect, DeleteFlag) values (" +
-                                                group + ", " + printer + ", " + std::to_string(id) + ", '" + kind + "', " +
-                                                std::to_string(direct) + ", 0)");
+            plotfile_test::RunSql(admin,
+                                  "insert into m_printer_afterProc_group (GroupID, PrinterID, "
+                                  "Printer_afterProcID, AfterProcGroupName, PrintDirect, DeleteFlag) values (" +
+                                      group + ", " + printer + ", " + std::to_string(id) + ", '" + kind + "', " +
+                                      std::to_string(direct) + ", 0)");
         };
         choice("PAPERFOLD_STAMP", 701, 0);
         choice("INTENSIVE", 801, 0);
         // AfterProcID 0 ("follow the driver") exists for every group of both printers.
         choice("STAPLE", 0, 1);
     }
-    static void TearDownTestSuite() {
-        s_admin.reset();
-        s_server.reset();
-        s_folder.reset();
-    }
+    static void TearDownTestSuite() { s_own.reset(); }
 
-    static std::string Key(const std::string& table, const std::string& condition) {
-        const auto answer = s_admin->item_list(table, condition);
-        const GfxNode* record = answer ? answer->getChild("wps/answer/record") : nullptr;
-        return record != nullptr ? record->getAttrOr("ObjectID") : std::string("0");
-    }
-
-    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
-    static inline std::unique_ptr<CRequest> s_admin;
-    static inline std::unique_ptr<plotfile_test::TemporaryFolder> s_folder;
+    static inline std::unique_ptr<plotfile_test::OwnDemoServer> s_own;
 };
 
 TEST_F(MasterDataReadings, OptionsAndFinishingReadTheWayTheyAreWritten) {
-    const PlotRun run = plotfile_test::RunPlot(
-        *s_folder, PlotXml("", Drawing(*s_folder / "a.tif", "1"), Departments({"品質保証部"})), s_admin.get());
+    const PlotRun run = s_own->Run("", Departments({"品質保証部"}));
     ASSERT_EQ(run.converted, 1) << run.log;
     EXPECT_EQ(run.worstLevel, 0) << run.log;
-    const auto& control = dynamic_cast<const CGfxNodeExForOutputControl&>(*run.model->GetOriginalDepartment()->getChild(0));
+    const auto& control =
+        dynamic_cast<const CGfxNodeExForOutputControl&>(*run.model->GetOriginalDepartment()->getChild(0));
 
     PAPER_SIZE_INFORMATION sizes;
     ASSERT_EQ(control.GetPaperSizeInfo(sizes), 1);
-    EXPECT_EQ(sizes.sizes[1].kind, PAPER_SIZE_ELEMENT::kEqual);  // 100 % is the size kept
+    EXPECT_EQ(sizes.sizes[1].kind, PAPER_SIZE_ELEMENT::kEqual);        // 100 % is the size kept
     EXPECT_EQ(sizes.sizes[2].turnLeft + sizes.sizes[2].turnRight, 0);  // a turn of 3 is none
     EXPECT_EQ(sizes.sizes[4].turnRight, 1);
     for (std::size_t i : {0U, 3U, 5U}) EXPECT_EQ(sizes.sizes[i].kind, PAPER_SIZE_ELEMENT::kEqual) << i;

@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The second sentence names <PlotControl>, as it always has.
         BadFile{"NoDrawingList", "<Plot><PlotControl/></Plot>",
                 "<DrawingList> タグが存在しません。<PlotControl> は出図ファイル XML には必須のタグです。"},
-        BadFile{"NotXml", "This is not a plot.\n", "エラー番号:10000 \""},
-        BadFile{"Empty", "", "エラー番号:10000 \""},
+        BadFile{"NotXml", "This is not a plot.\n", "エラー番号:10000 \""}, BadFile{"Empty", "", "エラー番号:10000 \""},
         BadFile{"Truncated", "<Plot><PlotControl><PlotKind>K</Plot", "エラー番号:10000 \""},
         BadFile{"Doctype", "<!DOCTYPE Plot [<!ENTITY a \"aaaaaaaa\">]><Plot><PlotControl/><DrawingList/></Plot>",
                 "DOCTYPE は使用できません。"},
@@ -90,8 +89,9 @@ TEST(PlotCommandFile, AParsedFileHasItsPartsAndAnEmptyMatrix) {
 TEST(PlotCommandFile, AShiftJisFileReadsTheSameAsUtf8) {
     TemporaryFolder folder;
     // "設計部" in CP932.
-    const std::string xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Plot><PlotControl><PlotDepartment>"
-                            "\x90\xdd\x8c\x76\x95\x94</PlotDepartment></PlotControl><DrawingList/></Plot>";
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Plot><PlotControl><PlotDepartment>"
+        "\x90\xdd\x8c\x76\x95\x94</PlotDepartment></PlotControl><DrawingList/></Plot>";
     const PlotRun run = RunPlot(folder, xml, nullptr);
     ASSERT_EQ(run.parsed, 1) << run.log;
     EXPECT_EQ(run.model->GetPlotControl()->getChild("PlotDepartment")->getText(), "設計部");
@@ -172,11 +172,8 @@ TEST(CheckExtArray, KeepsLowerCaseExtensionsWithALeadingDot) {
     const struct {
         std::string text;
         std::vector<std::string> expected;
-    } cases[] = {{"tif,PDF", {".tif", ".pdf"}},
-                 {".TIF", {"..tif"}},
-                 {"tif,,tiff,", {".tif", ".tiff"}},
-                 {"", {}},
-                 {",", {}}};
+    } cases[] = {
+        {"tif,PDF", {".tif", ".pdf"}}, {".TIF", {"..tif"}}, {"tif,,tiff,", {".tif", ".tiff"}}, {"", {}}, {",", {}}};
     for (const auto& c : cases) {
         CGfxNodeExForPlotFile model;
         model.SetCheckExtArray("old");
@@ -191,9 +188,8 @@ TEST(CheckExtArray, AcceptsAPathByTheExtensionOfItsFileName) {
     const struct {
         std::string path;
         bool accepted;
-    } cases[] = {{"/in/plan.TIF", true},  {"plan.pdf", true},      {"/in/plan.tiff", false},
-                 {"/in.tif/plan", false}, {"C:\\in.tif\\p", false}, {"plan.tif.dxf", false},
-                 {"/in/.tif", true},      {"plan", false}};
+    } cases[] = {{"/in/plan.TIF", true},   {"plan.pdf", true},      {"/in/plan.tiff", false}, {"/in.tif/plan", false},
+                 {"C:\\in.tif\\p", false}, {"plan.tif.dxf", false}, {"/in/.tif", true},       {"plan", false}};
     for (const auto& c : cases) EXPECT_EQ(model.IsAcceptedExtension(c.path), c.accepted) << c.path;
 
     CGfxNodeExForPlotFile acceptsNothing;
@@ -205,7 +201,7 @@ TEST(CheckPortraitType, AcceptsTiffAndPdfInAnyCase) {
         std::string value;
         bool refuseEmpty;
         bool accepted;
-    } cases[] = {{"tiff", true, true}, {"PDF", true, true},  {"Tiff", false, true}, {"tif", true, false},
+    } cases[] = {{"tiff", true, true},  {"PDF", true, true}, {"Tiff", false, true}, {"tif", true, false},
                  {"dxf", false, false}, {"", true, false},   {"", false, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(CGfxNodeExForPlotFile::CheckPortraitType(c.value, c.refuseEmpty), c.accepted)
@@ -244,7 +240,8 @@ TEST(PlotFileModel, ACopyOwnsItsTreeAndItsHandlesPointIntoIt) {
 TEST(PlotFileModel, FiftyMegabytesOfDrawingsParse) {
     TemporaryFolder folder;
     std::string drawings;
-    const std::string layout = "<LayoutItems><Field Name=\"図面名\" Value=\"" + std::string(120, 'x') + "\"/></LayoutItems>";
+    const std::string layout =
+        "<LayoutItems><Field Name=\"図面名\" Value=\"" + std::string(120, 'x') + "\"/></LayoutItems>";
     for (int serial = 1; drawings.size() < 50U * 1024 * 1024; ++serial) {
         drawings += plotfile_test::Drawing("/nowhere/plan" + std::to_string(serial) + ".tif", std::to_string(serial),
                                            "", layout);

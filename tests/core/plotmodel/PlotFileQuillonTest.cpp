@@ -58,8 +58,8 @@ protected:
 };
 
 TEST_F(QuillonServer, AnAdministratorSeesThePatternsOwner) {
-    const std::string drawing = Drawing(m_folder / "a.tif", "1");
-    tarnwick_test::writeFile(m_folder / "a.tif", "drawing");
+    const std::string drawing = Drawing(m_folder.file("a.tif"), "1");
+    tarnwick_test::writeFile(m_folder.file("a.tif"), "drawing");
     const PlotRun run = Convert(
         PlotXml("<DistributionPattern>共有図</DistributionPattern>", drawing),
         {Success(kQuillonMode),
@@ -84,7 +84,8 @@ TEST_F(QuillonServer, AUserWithoutAValidRoleOrWithAQuillonErrorGetsNoPattern) {
         std::string answer;
         std::string message;
     } cases[] = {{"<LogonResult Role=\"-1\" UserID=\"Q:42\"/><QuillonMessage ErrCode=\"0\"/>",
-                  "タグ <PlotControl> : <DistributionPattern>  : QUILLON サーバ側に異常があります : ユーザーの役割が有効でない。"},
+                  "タグ <PlotControl> : <DistributionPattern>  : QUILLON サーバ側に異常があります : "
+                  "ユーザーの役割が有効でない。"},
                  {"<QuillonMessage ErrCode=\"104\"/>",
                   "タグ <PlotControl> : <DistributionPattern>  : QUILLON サーバ側に異常があります : ErrCode=104"}};
     for (const auto& c : cases) {
@@ -99,21 +100,25 @@ TEST_F(QuillonServer, AnUnknownCooperationModeGetsNoPattern) {
     const PlotRun run = Convert(PlotXml("<DistributionPattern>共有図</DistributionPattern>", ""),
                                 {Success("<SystemCoope CoopName=\"NONE\"/>")});
     EXPECT_EQ(run.converted, 0);
-    EXPECT_TRUE(run.LoggedAt(1, "タグ <PlotControl> : <DistributionPattern>  : システム連携の状態が取得できません。"
-                                "サーバ側に異常があります。"))
+    EXPECT_TRUE(run.LoggedAt(1,
+                             "タグ <PlotControl> : <DistributionPattern>  : システム連携の状態が取得できません。"
+                             "サーバ側に異常があります。"))
         << run.log;
     EXPECT_EQ(m_server.requestCount(), 1U);
 }
 
 TEST_F(QuillonServer, DocumentServerDrawingsAreMeasuredInOneRequest) {
-    const std::string ids = " IsQuillon=\"TRUE\" DeploymentId=\"D5\" EntryId=\"E5\" FolderId=\"F5\" PortraitType=\"tiff\"";
-    const std::string drawings = Drawing("big.tif", "5", ids) + Drawing("small.pdf", "6", ids) +
-                                 Drawing("other.dxf", "7", " IsQuillon=\"TRUE\" DeploymentId=\"D7\" EntryId=\"E7\" FolderId=\"F7\"");
+    const std::string ids =
+        " IsQuillon=\"TRUE\" DeploymentId=\"D5\" EntryId=\"E5\" FolderId=\"F5\" PortraitType=\"tiff\"";
+    const std::string drawings =
+        Drawing("big.tif", "5", ids) + Drawing("small.pdf", "6", ids) +
+        Drawing("other.dxf", "7", " IsQuillon=\"TRUE\" DeploymentId=\"D7\" EntryId=\"E7\" FolderId=\"F7\"");
     std::vector<twtest::ScriptedReply> replies{Success(kDepartment)};
     for (std::size_t i = 0; i < EmptyDepartmentExchanges(true).size(); ++i) replies.push_back(Success());
     replies.push_back(Success(kQuillonMode));
-    replies.push_back(Success("<FileInfo SerialNo=\"5\" Xmm=\"841\" Ymm=\"594\"/><FileInfo SerialNo=\"9\" Xmm=\"1\" Ymm=\"1\"/>"
-                              "<QuillonMessage ErrCode=\"0\"/>"));
+    replies.push_back(
+        Success("<FileInfo SerialNo=\"5\" Xmm=\"841\" Ymm=\"594\"/><FileInfo SerialNo=\"9\" Xmm=\"1\" Ymm=\"1\"/>"
+                "<QuillonMessage ErrCode=\"0\"/>"));
     const PlotRun run = Convert(PlotXml("", drawings, plotfile_test::Departments({"設計部"})), replies,
                                 [](CGfxNodeExForPlotFile& model) {
                                     model.SetCheckExtArray("tif,pdf,dxf");
@@ -127,7 +132,8 @@ TEST_F(QuillonServer, DocumentServerDrawingsAreMeasuredInOneRequest) {
     EXPECT_EQ(list.getChild(0)->getChild("OriginalSize")->getAttrOr("Xmm"), "841");
     EXPECT_EQ(list.getChild(1)->getChild("OriginalSize"), nullptr);
     EXPECT_EQ(list.getChild(2)->getChild("OriginalSize"), nullptr);
-    EXPECT_TRUE(run.LoggedAt(2, "QUILLON から取得した用紙サイズの設定処理に失敗しました。<SerialNo> ノードが不正な状態です"))
+    EXPECT_TRUE(
+        run.LoggedAt(2, "QUILLON から取得した用紙サイズの設定処理に失敗しました。<SerialNo> ノードが不正な状態です"))
         << run.log;
 
     const auto services = m_server.services();
@@ -139,7 +145,8 @@ TEST_F(QuillonServer, DocumentServerDrawingsAreMeasuredInOneRequest) {
     for (int i = 0; i < asked->getChildSize(); ++i) {
         const GfxNode& file = *asked->getChild(i);
         if (file.getName() != "FileInfo") continue;
-        files.push_back(file.getAttrOr("SerialNo") + ":" + file.getAttrOr("EntryID") + ":" + file.getAttrOr("DeploymentID"));
+        files.push_back(file.getAttrOr("SerialNo") + ":" + file.getAttrOr("EntryID") + ":" +
+                        file.getAttrOr("DeploymentID"));
     }
     EXPECT_EQ(files, (std::vector<std::string>{"5:E5:D5", "6:E5:D5"}));
 }

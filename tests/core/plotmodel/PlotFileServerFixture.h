@@ -36,6 +36,13 @@ inline std::unique_ptr<CRequest> SignIn(const tarnwick_test::DemoServer& server,
     return request;
 }
 
+// The ObjectID of the first record of `table` matching `condition` ("" when none).
+inline std::string FirstObjectId(CRequest& request, const std::string& table, const std::string& condition) {
+    const auto answer = request.item_list(table, condition);
+    const GfxNode* record = answer ? answer->getChild("wps/answer/record") : nullptr;
+    return record != nullptr ? record->getAttrOr("ObjectID") : std::string();
+}
+
 // One SQL statement run as it stands (for tests that change a server's data).
 inline void RunSql(CRequest& request, const std::string& statement) {
     auto holder = std::make_unique<GfxNodeEx>(GfxNode::kElement, std::string());
@@ -102,16 +109,13 @@ protected:
         s_folder.reset();
     }
 
-    // The ObjectID of the first record of `table` matching `condition`.
     static std::string Key(const std::string& table, const std::string& condition) {
-        const auto answer = s_admin->item_list(table, condition);
-        const GfxNode* record = answer ? answer->getChild("wps/answer/record") : nullptr;
-        return record != nullptr ? record->getAttrOr("ObjectID") : std::string();
+        return FirstObjectId(*s_admin, table, condition);
     }
 
     // A file that exists in the suite's folder, by name.
     static std::string Existing(const std::string& name) {
-        const std::string path = *s_folder / name;
+        const std::string path = s_folder->file(name);
         if (!std::filesystem::exists(path)) tarnwick_test::writeFile(path, "drawing");
         return path;
     }
@@ -122,6 +126,27 @@ protected:
 
     static inline std::unique_ptr<CRequest> s_admin;
     static inline std::unique_ptr<TemporaryFolder> s_folder;
+};
+
+// A demo server of one suite's own, for tests that change its data, signed in as
+// admin, with a folder holding the drawing a.tif.
+struct OwnDemoServer {
+    OwnDemoServer() { tarnwick_test::writeFile(folder.file("a.tif"), "drawing"); }
+
+    // The plot of the drawing a.tif (serial number 1) with `control` and `rest` (the
+    // departments and overrides), converted.
+    PlotRun Run(const std::string& control, const std::string& rest,
+                const std::function<void(CGfxNodeExForPlotFile&)>& configure = {}) const {
+        return RunPlot(folder, PlotXml(control, Drawing(folder.file("a.tif"), "1"), rest), admin.get(), configure);
+    }
+    std::string Key(const std::string& table, const std::string& condition) const {
+        return FirstObjectId(*admin, table, condition);
+    }
+
+    const std::filesystem::path& home = tarnwick_test::useTemporaryClientHome();
+    tarnwick_test::DemoServer server;
+    std::unique_ptr<CRequest> admin = SignIn(server, "admin", "admin");
+    TemporaryFolder folder;
 };
 
 }  // namespace plotfile_test
