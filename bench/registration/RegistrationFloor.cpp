@@ -95,7 +95,7 @@ double floorSeconds(const std::filesystem::path& emptyDatabase, int departments,
                 const std::string layout = gfxHexDump("<LayoutItems><Field Name=\"図番\" Value=\"" + drawings[j].planNo + "\"/></LayoutItems>");
                 const long long fileId = file.text(1, kNow).text(2, drawings[j].planNo).text(3, layout)
                                              .text(4, (folder / "files" / drawings[j].planNo).string()).run();
-                detail.text(1, kNow).number(2, headerId).number(3, fileId).number(4, static_cast<long long>(j + 1)).run();
+                detail.text(1, kNow).number(2, headerId).number(3, fileId).number(4, static_cast<long long>(j) + 1).run();
             }
         }
         database.exec("COMMIT");

@@ -8,10 +8,17 @@
 //
 // --no-uploads registers the drawings as files the server has already (nothing is sent,
 // the floor copies nothing): the database part alone.
+// Columns: medians of the run's and the floor's wall time; the median and the lowest of
+// the run/floor ratios, each pair measured back to back (the machine's load moves both);
+// the ratio of CPU time (client and server together against the floor); exchanges with
+// the server for the whole job and per drawing; run time per department and drawing.
+//
 // Without --default-pauses the batches are not spaced (TARNWICK_BATCH_PAUSE_MS=0) and the
 // uploads pause 1 ms, the shortest interval allowed; with it, 50 ms and 300 ms.
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -106,9 +113,43 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// CPU seconds (user and system) this process has used so far.
+double ownCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds used so far by the child named `name` (the server this program started).
+double childCpuSeconds(const std::string& name) {
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        if (line.substr(open + 1, close - open - 1) != name) continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::vector<std::string> values;
+        for (std::string value; fields >> value;) values.push_back(value);
+        // state ppid ... utime is field 14 and stime 15 of the whole line (11 and 12 here).
+        if (values.size() < 13 || std::stol(values[1]) != ::getpid()) continue;
+        return static_cast<double>(std::stol(values[11]) + std::stol(values[12])) / static_cast<double>(ticks);
+    }
+    return 0;
+}
+
 struct Measured {
-    double run = 0;
-    double floor = 0;
+    double run = 0;    // wall seconds, median
+    double floor = 0;  // wall seconds, median
+    double ratio = 0;  // median of run / floor, each pair measured back to back
+    double best = 0;   // lowest run / floor
+    double cpuRatio = 0;  // CPU of client and server over the floor's CPU, medians
+    double clientCpu = 0;  // CPU seconds of the registering program, median
+    double serverCpu = 0;  // CPU seconds of tarnwickd, median
     long exchanges = 0;
 };
 
@@ -122,6 +163,10 @@ Measured measure(const Options& options, int drawings, const tarnwick_test::Demo
     for (auto& drawing : drawingList) drawing.local = options.uploads;
     std::vector<double> runs;
     std::vector<double> floors;
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
+    std::vector<double> clientCpu;
+    std::vector<double> serverCpu;
     Measured result;
     for (int r = 0; r < options.repeat; ++r) {
         auto controller = registration_test::preparedController(
@@ -130,15 +175,29 @@ Measured measure(const Options& options, int drawings, const tarnwick_test::Demo
         if (options.defaultPauses) controller->SetFtpInterval(300);
         const long before = exchangesLogged(server.dataFolder());
         std::string jobNumber;
+        const double clientBefore = ownCpuSeconds();
+        const double serverBefore = childCpuSeconds("tarnwickd");
         const auto start = std::chrono::steady_clock::now();
         const int outcome = controller->EntryPlotDataToDB(nullptr, &jobNumber, nullptr);
         runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        clientCpu.push_back(ownCpuSeconds() - clientBefore);
+        serverCpu.push_back(childCpuSeconds("tarnwickd") - serverBefore);
+        const double runCpu = clientCpu.back() + serverCpu.back();
         if (outcome != 0) throw std::runtime_error(std::string("registration failed: ") + controller->GetErrMsg());
         result.exchanges = exchangesLogged(server.dataFolder()) - before;
+        const double floorCpuBefore = ownCpuSeconds();
         floors.push_back(registration_bench::floorSeconds(emptyDatabase, options.departments, drawingList));
+        const double floorCpu = ownCpuSeconds() - floorCpuBefore;
+        ratios.push_back(runs.back() / floors.back());
+        cpuRatios.push_back(runCpu / std::max(floorCpu, 1e-3));
     }
     result.run = median(runs);
     result.floor = median(floors);
+    result.ratio = median(ratios);
+    result.best = *std::min_element(ratios.begin(), ratios.end());
+    result.cpuRatio = median(cpuRatios);
+    result.clientCpu = median(clientCpu);
+    result.serverCpu = median(serverCpu);
     return result;
 }
 
@@ -190,13 +249,14 @@ int main(int argc, char** argv) {
         std::printf("departments %d, %zu bytes per drawing, file transfer count %d, %s pauses, median of %d\n",
                     options.departments, options.bytes, options.transferNum,
                     options.defaultPauses ? "default" : "shortest", options.repeat);
-        std::printf("%9s %11s %11s %7s %10s %13s %13s\n", "drawings", "run (s)", "floor (s)", "ratio", "exchanges",
-                    "per drawing", "ms per cell");
+        std::printf("%9s %9s %10s %7s %7s %7s %11s %11s %10s %12s %12s\n", "drawings", "run (s)", "floor (s)",
+                    "ratio", "best", "cpu", "client cpu", "server cpu", "exchanges", "per drawing", "ms per cell");
         for (const int drawings : options.drawings) {
             const Measured m = measure(options, drawings, server, session, empty / "tarnwick.db");
             const double cells = static_cast<double>(drawings) * options.departments;
-            std::printf("%9d %11.3f %11.3f %7.2f %10ld %13.2f %13.3f\n", drawings, m.run, m.floor, m.run / m.floor,
-                        m.exchanges, static_cast<double>(m.exchanges) / drawings, 1000.0 * m.run / cells);
+            std::printf("%9d %9.3f %10.3f %7.2f %7.2f %7.2f %11.3f %11.3f %10ld %12.2f %12.3f\n", drawings, m.run,
+                        m.floor, m.ratio, m.best, m.cpuRatio, m.clientCpu, m.serverCpu, m.exchanges,
+                        static_cast<double>(m.exchanges) / drawings, 1000.0 * m.run / cells);
             std::fflush(stdout);
         }
         std::printf("look-ups as SQLite runs them:\n");
