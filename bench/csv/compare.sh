@@ -18,20 +18,8 @@ list="$work/list.csv"
 size=$(stat -c %s "$list")
 export TMPDIR="$work"  # the converted file goes here and is removed by the program
 
-# median of the elapsed seconds and peak resident kilobytes over $runs runs
-measure() {
-  local times=() peaks=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", (b - a) / 1e9}')")
-    peaks+=("$(cat "$work/t")")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {printf "%s ", a[int((NR+1)/2)]}'
-  printf '%s\n' "${peaks[@]}" | sort -g | tail -1
-}
+# shellcheck source=../measure.sh
+source "$here/../measure.sh"
 
 python_pass='import csv, sys
 rows = 0

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "CsvTestSupport.h"
-#include "dezudozi/DezudoziCipher.h"
 #include "jobcore/CRequest.h"
 #include "support/ClientHome.h"
 #include "support/DemoServer.h"
+#include "support/DemoSession.h"
 #include "support/Loopback.h"
 
 namespace {
@@ -39,11 +39,8 @@ protected:
     static void SetUpTestSuite() {
         tarnwick_test::useTemporaryClientHome();
         s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_request = std::make_unique<CRequest>();
-        s_request->connect("127.0.0.1", s_server->port());
-        const auto answer = s_request->login("admin", dezudozi::encodePassword("admin"), "");
-        ASSERT_TRUE(answer && answer->getChild("wps/answer") &&
-                    answer->getChild("wps/answer")->getAttrOr("success") == "true");
+        s_request = tarnwick_test::signedInRequest(s_server->port());
+        ASSERT_NE(s_request, nullptr);
         // A department with an ASCII name, which the database compares without regard to case.
         auto board = std::make_unique<GfxNode>(GfxNode::kElement, "board");
         board->setAttr("name", "group");
