@@ -82,6 +82,18 @@ TEST_F(CsvAgainstServer, SampleListConverts) {
     ASSERT_NE(conversion.cell("製造部", 1), nullptr);
     EXPECT_EQ(conversion.cell("製造部", 1)->getChild("BasicInformation")->getAttrOr("Copies"), "0");
     EXPECT_EQ(conversion.drawing(1)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"), "設備一覧");
+#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
+    // The print tool's next step: the model completes the plot from the master data.
+    DIzizLogger log((folder.folder() / "model.log").string());
+    log.SetLogFileName((folder.folder() / "model.log").string(), true);
+    CGfxNodeExForPlotFile model;
+    model.SetRequest(s_request.get());
+    model.SetPlotLogger(&log);
+    model.SetCheckExtArray("tif,pdf");
+    ASSERT_EQ(model.ParseCommandXmlFile(conversion.path), 1);
+    EXPECT_EQ(model.ConvertToDistributionList(), 1) << tarnwick_test::readFile(folder.folder() / "model.log");
+    EXPECT_EQ(log.GetMaxErrorLevel(), 0) << tarnwick_test::readFile(folder.folder() / "model.log");
+#endif
 }
 
 struct DepartmentCase {

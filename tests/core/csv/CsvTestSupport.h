@@ -15,6 +15,9 @@
 #include "dav/GfxSax2.h"
 #include "jobcore/CCsvPlotFileConverter.h"
 #include "jobcore/DIzizLogger.h"
+#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
+#include "jobcore/CGfxNodeExForPlotFile.h"
+#endif
 #include "support/TestEnvironment.h"
 #include "twplatform/TemporaryFile.h"
 
@@ -115,9 +118,20 @@ public:
         if (!result.path.empty()) {
             result.document = std::make_unique<GfxNodeEx>(GfxNode::kDocument);
             GfxSax2(*result.document).parseFile(result.path);
+            expectPlotModelReads(result.path);
         }
         result.log = readLog(logPath);
         return result;
+    }
+
+    // Every written plot command file must be one the plot file model takes.
+    static void expectPlotModelReads(const std::string& path) {
+#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
+        CGfxNodeExForPlotFile model;
+        EXPECT_EQ(model.ParseCommandXmlFile(path), 1) << path;
+#else
+        (void)path;
+#endif
     }
     Conversion convertFile(const std::string& csvPath) const {
         return convertFile(csvPath, [](CCsvPlotFileConverter&) {});
