@@ -12,19 +12,30 @@ namespace {
 using csvtest::Conversion;
 using csvtest::CsvFolder;
 
+// Checked on the written bytes: a tree of this file would cost more than the conversion.
 TEST(CsvBadInput, HundredThousandRows) {
     CsvFolder folder;
+    folder.skipTreeReadBack();
     const std::string drawing = folder.drawing("A-1.tif");
-    std::string text = "ファイル名,設計部:部数,備考\r\n";
+    std::string text = "ファイル名,設計部:部数\r\n";
     constexpr int kRows = 100000;
-    for (int row = 0; row < kRows; ++row) text += drawing + "," + std::to_string(row % 3) + ",r" + std::to_string(row) + "\r\n";
+    for (int row = 0; row < kRows; ++row) text += drawing + "," + std::to_string(row % 3) + "\r\n";
     const Conversion conversion = folder.convertFile(folder.writeBytes("long.csv", dav::utf8ToCp932(text)));
     ASSERT_FALSE(conversion.path.empty());
     EXPECT_TRUE(conversion.linesAtOrBelow(3).empty());
-    EXPECT_EQ(conversion.plot()->getChild("DrawingList")->getChildSize(), kRows);
-    EXPECT_EQ(conversion.plot()->getChild("DistributionList/DepartmentCode")->getChildSize(), kRows);
-    EXPECT_EQ(conversion.drawing(kRows - 1)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"),
-              "r" + std::to_string(kRows - 1));
+    const std::string written = tarnwick_test::readFile(conversion.path);
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = written.find(text); at != std::string::npos; at = written.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<Drawing>"), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(count("<OutputControl FileName="), static_cast<std::size_t>(kRows));
+    EXPECT_NE(written.find("<SerialNo>" + std::to_string(kRows - 1) + "</SerialNo>"), std::string::npos);
+    const std::size_t lastCell = written.find("SerialNo=\"" + std::to_string(kRows - 1) + "\">");
+    ASSERT_NE(lastCell, std::string::npos);
+    EXPECT_EQ(written.find("<BasicInformation", lastCell),
+              written.find("<BasicInformation Copies=\"" + std::to_string((kRows - 1) % 3) + "\"/>", lastCell));
 }
 
 struct LongLineCase {

@@ -116,8 +116,10 @@ public:
         result.read = converter.ReadCSVFile(csvPath);
         if (result.read) result.path = converter.ConvertKelvaneFile();
         if (!result.path.empty()) {
-            result.document = std::make_unique<GfxNodeEx>(GfxNode::kDocument);
-            GfxSax2(*result.document).parseFile(result.path);
+            if (m_readsBackTree) {
+                result.document = std::make_unique<GfxNodeEx>(GfxNode::kDocument);
+                GfxSax2(*result.document).parseFile(result.path);
+            }
             expectPlotModelReads(result.path);
         }
         result.log = readLog(logPath);
@@ -137,6 +139,10 @@ public:
         return convertFile(csvPath, [](CCsvPlotFileConverter&) {});
     }
     Conversion convert(const std::vector<std::string>& lines) const { return convertFile(writeList(lines)); }
+
+    // Huge lists: the written file is not read into result.document (the plot file
+    // model still reads it back).
+    void skipTreeReadBack() { m_readsBackTree = false; }
 
     // Plot command files left in the temporary folder.
     std::vector<fs::path> writtenFiles() const {
@@ -162,6 +168,7 @@ private:
     fs::path m_temporary;
     tarnwick_test::ScopedEnvironment m_tmpdir;
     mutable int m_runs = 0;
+    bool m_readsBackTree = true;
 };
 
 }  // namespace csvtest
