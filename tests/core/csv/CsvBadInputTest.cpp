@@ -46,7 +46,7 @@ struct LongLineCase {
 };
 
 TEST(CsvBadInput, TenMegabyteLines) {
-    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    constexpr std::size_t kSize = std::size_t{10} * 1024 * 1024;
     std::string wideHeader;
     while (wideHeader.size() < kSize) wideHeader += "x:部数,";
     wideHeader += "ファイル名";
@@ -74,7 +74,7 @@ TEST(CsvBadInput, TenMegabyteLines) {
 // A drawing row as long as the list allows: its layout value is cut, nothing else changes.
 TEST(CsvBadInput, TenMegabyteCell) {
     CsvFolder folder;
-    const std::string cell(10 * 1024 * 1024, 'v');
+    const std::string cell(std::size_t{10} * 1024 * 1024, 'v');
     const Conversion conversion =
         folder.convertFile(folder.writeBytes("cell.csv", dav::utf8ToCp932("ファイル名,設計部:部数,備考\n" + folder.drawing("A-1.tif") + ",1,") + cell));
     ASSERT_FALSE(conversion.path.empty());
