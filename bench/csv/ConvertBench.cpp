@@ -10,12 +10,16 @@
 
 namespace {
 
-void BM_ReadCsv(benchmark::State& state) {
+// The list TARNWICK_BENCH_CSV names; null (and the benchmark skipped) when none.
+const char* benchList(benchmark::State& state) {
     const char* list = std::getenv("TARNWICK_BENCH_CSV");
-    if (list == nullptr) {
-        state.SkipWithError("TARNWICK_BENCH_CSV names no list");
-        return;
-    }
+    if (list == nullptr) state.SkipWithError("TARNWICK_BENCH_CSV names no list");
+    return list;
+}
+
+void BM_ReadCsv(benchmark::State& state) {
+    const char* list = benchList(state);
+    if (list == nullptr) return;
     for (auto _ : state) {
         CCsvPlotFileConverter converter;
         benchmark::DoNotOptimize(converter.ReadCSVFile(list));
@@ -24,11 +28,8 @@ void BM_ReadCsv(benchmark::State& state) {
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndConvertCsv(benchmark::State& state) {
-    const char* list = std::getenv("TARNWICK_BENCH_CSV");
-    if (list == nullptr) {
-        state.SkipWithError("TARNWICK_BENCH_CSV names no list");
-        return;
-    }
+    const char* list = benchList(state);
+    if (list == nullptr) return;
     for (auto _ : state) {
         CCsvPlotFileConverter converter;
         converter.SetCheckExtArray("tif,pdf");

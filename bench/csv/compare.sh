@@ -18,33 +18,21 @@ list="$work/list.csv"
 size=$(stat -c %s "$list")
 export TMPDIR="$work"  # the converted file goes here and is removed by the program
 
-# median of the elapsed seconds and peak resident kilobytes over $runs runs
-measure() {
-  local times=() peaks=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", (b - a) / 1e9}')")
-    peaks+=("$(cat "$work/t")")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {printf "%s ", a[int((NR+1)/2)]}'
-  printf '%s\n' "${peaks[@]}" | sort -g | tail -1
-}
+# shellcheck source=../measure.sh
+source "$here/../measure.sh"
 
 python_pass='import csv, sys
 rows = 0
 with open(sys.argv[1], encoding="cp932", newline="") as f:
     for row in csv.reader(f):
         rows += 1'
-read -r ours_t ours_m < <(measure "$build/bin/csv_convert_once" "$list")
-read -r py_t py_m < <(measure python3 -c "$python_pass" "$list")
-read -r wc_t wc_m < <(measure wc -l "$list")
+read -r ours_t ours_c ours_m < <(measure_cpu "$build/bin/csv_convert_once" "$list")
+read -r py_t py_c py_m < <(measure_cpu python3 -c "$python_pass" "$list")
+read -r wc_t wc_c wc_m < <(measure_cpu wc -l "$list")
 "$build/bin/csv_convert_once" "$list" 2>"$work/out" && out_bytes=$(sed 's/.*: \([0-9]*\) bytes/\1/' "$work/out")
 echo "list: $((size / 1024)) KiB, $count drawings, 36 columns; plot command file written: $((out_bytes / 1024)) KiB; $runs runs"
-echo "csv_convert_once : ${ours_t} s median, peak ${ours_m} KiB"
-echo "python3 csv pass : ${py_t} s median, peak ${py_m} KiB"
-echo "wc -l            : ${wc_t} s median, peak ${wc_m} KiB"
-awk -v a="$ours_t" -v b="$py_t" -v m="$ours_m" -v s="$size" \
-  'BEGIN {printf "time ratio convert/python csv: %.2f (target: at most 5); peak memory / list size: %.1f (target: at most 10)\n", (b > 0 ? a / b : 0), m * 1024 / s}'
+echo "csv_convert_once : ${ours_t} s wall, ${ours_c} s CPU (medians), peak ${ours_m} KiB"
+echo "python3 csv pass : ${py_t} s wall, ${py_c} s CPU (medians), peak ${py_m} KiB"
+echo "wc -l            : ${wc_t} s wall, ${wc_c} s CPU (medians), peak ${wc_m} KiB"
+awk -v a="$ours_t" -v b="$py_t" -v c="$ours_c" -v d="$py_c" -v m="$ours_m" -v s="$size" \
+  'BEGIN {printf "convert/python csv: %.2f wall, %.2f CPU (target: at most 5); peak memory / list size: %.1f (target: at most 10)\n", (b > 0 ? a / b : 0), (d > 0 ? c / d : 0), m * 1024 / s}'

@@ -122,7 +122,7 @@ std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
         }
 
         twplatform::TemporaryFile file = twplatform::TemporaryFile::create("CSV", ".xml");
-        const std::string path = std::filesystem::absolute(file.path()).string();
+        std::string path = std::filesystem::absolute(file.path()).string();
         GfxXmlStreamWriter out(file.fd(), path);
         const jobcore_csv::CsvConversionContext context{*m_table,  *layout,   *m_extensions,
                                                         m_request, m_dataFormName == "SHOW", log};

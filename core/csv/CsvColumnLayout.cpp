@@ -41,7 +41,7 @@ public:
             m_layout.fileNameColumn = column;
             return true;
         }
-        const auto plot = std::find(kPlotHeaders.begin(), kPlotHeaders.end(), header);
+        const auto* const plot = std::find(kPlotHeaders.begin(), kPlotHeaders.end(), header);
         if (plot != kPlotHeaders.end()) {
             m_layout.plotColumns[static_cast<std::size_t>(plot - kPlotHeaders.begin())] = column;
         } else if (long* documentServer = documentServerColumn(m_layout.documentServer, header)) {
@@ -78,7 +78,7 @@ private:
         switch (classified.column->kind) {
             case AttributeKind::CoverSheet: department->coverSheetColumn = column; break;
             case AttributeKind::PrintUnit: department->printUnitColumn = column; break;
-            default: department->attributes.push_back(std::move(*classified.column));
+            default: department->attributes.push_back(*classified.column);
         }
         return true;
     }

@@ -64,19 +64,17 @@ std::optional<std::string> readWholeFile(const std::string& path, CsvReadResult&
 }
 
 // The text as UTF-8, or the row of the first byte that is not text.
-std::optional<std::string> decodeText(std::string bytes, long& badRow) {
+std::optional<std::string> decodeText(const std::string& bytes, long& badRow) {
     std::size_t badOffset = 0;
-    std::optional<std::string> text;
-    if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-        if (dav::isValidUtf8(bytes, &badOffset)) {
-            bytes.erase(0, kUtf8ByteOrderMark.size());
-            text = std::move(bytes);
-        }
-    } else {
-        // CP932 second bytes are never line feeds, so counting them in the raw bytes
-        // finds the row.
-        text = dav::cp932ToUtf8(bytes, &badOffset);
+    // CP932 second bytes are never line feeds, so counting line feeds in the raw bytes
+    // finds the row of a bad byte.
+    const bool utf8 = std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
+    if (utf8 && !dav::isValidUtf8(bytes, &badOffset)) {
+        badRow = rowOfOffset(bytes, badOffset);
+        return std::nullopt;
     }
+    std::optional<std::string> text =
+        utf8 ? std::optional<std::string>(bytes.substr(kUtf8ByteOrderMark.size())) : dav::cp932ToUtf8(bytes, &badOffset);
     if (!text) {
         badRow = rowOfOffset(bytes, badOffset);
         return std::nullopt;
@@ -96,7 +94,8 @@ CsvReadResult readCsvTable(const std::string& path, CsvTable& table) {
     std::optional<std::string> bytes = readWholeFile(path, problem);
     if (!bytes) return problem;
     long badRow = 0;
-    const std::optional<std::string> text = decodeText(std::move(*bytes), badRow);
+    std::optional<std::string> text = decodeText(*bytes, badRow);
+    bytes.reset();  // the undecoded copy is not needed any more
     if (!text) return failure(Outcome::NotText, badRow);
 
     std::string_view rest = *text;

@@ -51,8 +51,7 @@ DepartmentSettings departmentSettings(const CsvTable& table, const DepartmentCol
     }
     if (department.printUnitColumn >= 0) {
         const std::string_view unit = table.field(kFirstDataRow, department.printUnitColumn);
-        if (unit == "ファイル単位") settings.printUnit = "0";
-        if (unit == "部署セット単位") settings.printUnit = "1";
+        if (unit == "ファイル単位" || unit == "部署セット単位") settings.printUnit.emplace(unit == "ファイル単位" ? "0" : "1");
     }
     return settings;
 }

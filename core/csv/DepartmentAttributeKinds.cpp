@@ -1,6 +1,7 @@
 #include "csv/DepartmentAttributeKinds.h"
 
 #include <array>
+#include <utility>
 
 namespace jobcore_csv {
 namespace {
@@ -51,7 +52,7 @@ bool isPrinterNumber(std::string_view text) { return text == "1" || text == "2";
 
 // How an attribute of the shape is written, for the message about a header that does not fit.
 std::string formOf(std::string_view name, Shape shape) {
-    const std::string plain(name);
+    std::string plain(name);
     switch (shape) {
         case Shape::Plain: return "[" + plain + "]";
         case Shape::SizeAndOrientation: return "[" + plain + "_(サイズ名)_(縦or横)]";
@@ -64,38 +65,43 @@ std::string formOf(std::string_view name, Shape shape) {
     return plain;
 }
 
+bool isAbsent(std::string_view text) { return text.empty(); }
+bool isPercentOrAbsent(std::string_view text) { return text.empty() || text == "%"; }
+
+// One qualifier's test and what the message says when it fails.
+struct QualifierRule {
+    bool (*fits)(std::string_view);
+    const char* problem;
+};
+
+constexpr QualifierRule kNothing{isAbsent, "この属性にはサイズ名などを付けられません。"};
+constexpr QualifierRule kNothingMore{isAbsent, "この位置には何も付けられません。"};
+constexpr QualifierRule kSize{isSizeName, "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。"};
+constexpr QualifierRule kOrientation{isOrientation, "向きが正しくありません。向きは 縦 もしくは 横 に限られています。"};
+constexpr QualifierRule kPrinter{isPrinterNumber,
+                                 "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。"};
+constexpr QualifierRule kPercent{isPercentOrAbsent, "倍率で指定するときはサイズ名の後に \"_%\" を付けます。"};
+
+// The rules of the first and the second qualifier, by shape.
+std::pair<QualifierRule, QualifierRule> rulesOf(Shape shape) {
+    switch (shape) {
+        case Shape::Plain: return {kNothing, kNothing};
+        case Shape::SizeAndOrientation: return {kSize, kOrientation};
+        case Shape::SizeAndOptionalPercent: return {kSize, kPercent};
+        case Shape::Size: return {kSize, kNothingMore};
+        case Shape::OrientationAndPrinter: return {kOrientation, kPrinter};
+        case Shape::SizeAndPrinter: return {kSize, kPrinter};
+        case Shape::Printer: return {kPrinter, kNothingMore};
+    }
+    return {kNothing, kNothing};
+}
+
 // Empty when the qualifiers fit the shape, else what is wrong.
 std::string misfitOf(Shape shape, std::string_view first, std::string_view second, bool hasMore) {
     if (hasMore) return "区切り記号 \"_\" が多すぎます。";
-    switch (shape) {
-        case Shape::Plain:
-            if (!first.empty() || !second.empty()) return "この属性にはサイズ名などを付けられません。";
-            return {};
-        case Shape::SizeAndOrientation:
-            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
-            if (!isOrientation(second)) return "向きが正しくありません。向きは 縦 もしくは 横 に限られています。";
-            return {};
-        case Shape::SizeAndOptionalPercent:
-            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
-            if (!second.empty() && second != "%") return "倍率で指定するときはサイズ名の後に \"_%\" を付けます。";
-            return {};
-        case Shape::Size:
-            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
-            if (!second.empty()) return "サイズ名の後には何も付けられません。";
-            return {};
-        case Shape::OrientationAndPrinter:
-            if (!isOrientation(first)) return "向きが正しくありません。向きは 縦 もしくは 横 に限られています。";
-            if (!isPrinterNumber(second)) return "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。";
-            return {};
-        case Shape::SizeAndPrinter:
-            if (!isSizeName(first)) return "サイズ名が正しくありません。サイズ名は A0,A1,A2,A3,A4,不定形 に限られています。";
-            if (!isPrinterNumber(second)) return "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。";
-            return {};
-        case Shape::Printer:
-            if (!isPrinterNumber(first)) return "プリンター後処理のプリンタ番号が間違っています。プリンタ番号は、1 もしくは 2 に限られています。";
-            if (!second.empty()) return "プリンタ番号の後には何も付けられません。";
-            return {};
-    }
+    const std::pair<QualifierRule, QualifierRule> rules = rulesOf(shape);
+    if (!rules.first.fits(first)) return rules.first.problem;
+    if (!rules.second.fits(second)) return rules.second.problem;
     return {};
 }
 

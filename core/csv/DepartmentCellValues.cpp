@@ -1,6 +1,7 @@
 #include "csv/DepartmentCellValues.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "csv/CsvPlotLog.h"
@@ -21,20 +22,14 @@ constexpr const char* kOff = "オフ";
 bool isOnOff(std::string_view value) { return value == kOn || value == kOff; }
 
 bool isDigits(std::string_view value) {
-    if (value.empty()) return false;
-    for (const char c : value) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The value of a text of digits, held at 9999 for longer ones (every limit is below).
 long digitsValue(std::string_view digits) {
     digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
     if (digits.size() > 4) return 9999;
-    long value = 0;
-    for (const char c : digits) value = value * 10 + (c - '0');
-    return value;
+    return std::accumulate(digits.begin(), digits.end(), 0L, [](long value, char c) { return value * 10 + (c - '0'); });
 }
 
 // The child `name` of parent whose attr is value, spawned with that attribute when missing.
@@ -196,30 +191,26 @@ GfxNode& printerFunction(GfxNode& cell, std::string_view element, std::string_vi
     return ensureChildWith(cell, element, "PrinterNo", printerNo);
 }
 
-bool isAfterProcessValue(const AttributeColumn& attribute, const std::string& value, long row,
-                         const CsvPlotLog& log) {
-    if (isDigits(value)) return true;
-    log.write(kExcludeLevel, "%ld 行目 / %ld 列目 : \"%s\" は使用できません。プリンタの後処理の設定値は数値のみ有効です。",
-              row, attribute.column, value.c_str());
-    return false;
-}
-
+// ステープル ... 両面 by orientation into PrinterFunction; 紙折り, 給紙トレイ, 排紙先 by size
+// into PrinterFunction2.
 bool applyAfterProcess(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
                        const CsvPlotLog& log) {
-    if (!isAfterProcessValue(attribute, value, row, log)) return false;
-    const char* type = attributeName(attribute.kind);
-    GfxNode& printer = printerFunction(cell, "PrinterFunction", attribute.qualifier2);
-    GfxNode& function = ensureChildWith(printer, "Function", "Type", type);
-    function.setAttr(attribute.qualifier1 == "縦" ? "PortraitID" : "LandscapeID", value);
-    function.setAttr("Check", "1");
-    return true;
-}
-
-bool applyAfterProcessBySize(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                             const CsvPlotLog& log) {
-    if (!isAfterProcessValue(attribute, value, row, log)) return false;
-    const char* type = attributeName(attribute.kind);
-    GfxNode& printer = printerFunction(cell, "PrinterFunction2", attribute.qualifier2);
+    if (!isDigits(value)) {
+        log.write(kExcludeLevel,
+                  "%ld 行目 / %ld 列目 : \"%s\" は使用できません。プリンタの後処理の設定値は数値のみ有効です。", row,
+                  attribute.column, value.c_str());
+        return false;
+    }
+    const std::string type = attributeName(attribute.kind);
+    const bool bySize = attribute.kind == AttributeKind::PaperFold || attribute.kind == AttributeKind::InputTray ||
+                        attribute.kind == AttributeKind::OutputTray;
+    GfxNode& printer = printerFunction(cell, bySize ? "PrinterFunction2" : "PrinterFunction", attribute.qualifier2);
+    if (!bySize) {
+        GfxNode& function = ensureChildWith(printer, "Function", "Type", type);
+        function.setAttr(attribute.qualifier1 == "縦" ? "PortraitID" : "LandscapeID", value);
+        function.setAttr("Check", "1");
+        return true;
+    }
     GfxNode* function = nullptr;
     for (int i = 0; i < printer.getChildSize() && function == nullptr; ++i) {
         GfxNode* child = printer.getChild(i);
@@ -250,9 +241,9 @@ bool applyFolderOption(const AttributeColumn& attribute, const std::string& valu
 
 }  // namespace
 
-bool applyAttributeCell(const AttributeColumn& attribute, std::string_view text, long row, GfxNode& cell,
+bool applyAttributeCell(const AttributeColumn& attribute, std::string_view cellText, long row, GfxNode& cell,
                         const CsvPlotLog& log) {
-    const std::string value(text);
+    const std::string value(cellText);
     switch (attribute.kind) {
         case AttributeKind::Copies:
         case AttributeKind::OffsetX:
@@ -267,10 +258,10 @@ bool applyAttributeCell(const AttributeColumn& attribute, std::string_view text,
         case AttributeKind::Punch:
         case AttributeKind::Combine:
         case AttributeKind::ZFold:
-        case AttributeKind::Duplex: return applyAfterProcess(attribute, value, row, cell, log);
+        case AttributeKind::Duplex:
         case AttributeKind::PaperFold:
         case AttributeKind::InputTray:
-        case AttributeKind::OutputTray: return applyAfterProcessBySize(attribute, value, row, cell, log);
+        case AttributeKind::OutputTray: return applyAfterProcess(attribute, value, row, cell, log);
         case AttributeKind::FolderStamp:
         case AttributeKind::FolderPunch:
         case AttributeKind::FolderCorner: return applyFolderOption(attribute, value, row, cell, log);

@@ -25,7 +25,7 @@ class CsvPlotLog;
 
 // False, after logging the value's message at the exclusion level, when the value does
 // not suit the attribute; the cell is then left as it was.
-bool applyAttributeCell(const AttributeColumn& attribute, std::string_view value, long row, GfxNode& cell,
+bool applyAttributeCell(const AttributeColumn& attribute, std::string_view cellText, long row, GfxNode& cell,
                         const CsvPlotLog& log);
 
 // Marks the drawing as not printed for the department: BasicInformation Copies="0" Deleted="TRUE".

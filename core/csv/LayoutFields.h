@@ -14,6 +14,6 @@ inline constexpr std::size_t kMaxLayoutValueLength = 255;
 std::string layoutFieldName(long column);
 // The cell as the layout value; a longer one is cut and the cut logged (row and column
 // as the messages number them).
-std::string_view layoutFieldValue(std::string_view cell, long row, long column, const CsvPlotLog& log);
+std::string layoutFieldValue(std::string_view cell, long row, long column, const CsvPlotLog& log);
 
 }  // namespace jobcore_csv

@@ -9,12 +9,12 @@ namespace {
 
 // Large enough that the conversion and the write system call are rare, small
 // enough not to matter next to the pieces themselves.
-constexpr std::size_t kFlushSize = 256 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{256} * 1024;
 
 }  // namespace
 
 GfxXmlStreamWriter::GfxXmlStreamWriter(int fd, std::string path)
-    : m_fd(fd), m_path(std::move(path)), m_pending("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>") {}
+    : m_fd(fd), m_path(std::move(path)), m_pending(R"(<?xml version="1.0" encoding="Shift_JIS"?>)") {}
 
 void GfxXmlStreamWriter::BeginChild_() {
     if (m_startTagOpen) {

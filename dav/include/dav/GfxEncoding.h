@@ -27,7 +27,7 @@ std::string cp932ToUtf8Lenient(std::string_view bytes);
 bool isValidUtf8(std::string_view text, std::size_t* errorOffset = nullptr);
 
 // One code point as UTF-8.
-void appendUtf8(char32_t codePoint, std::string& out);
+void appendUtf8(char32_t cp, std::string& out);
 
 // UTF-8 and wide text (one wchar_t per code point). Bad UTF-8 bytes and values that
 // are no code point become U+FFFD.

@@ -12,19 +12,30 @@ namespace {
 using csvtest::Conversion;
 using csvtest::CsvFolder;
 
+// Checked on the written bytes: a tree of this file would cost more than the conversion.
 TEST(CsvBadInput, HundredThousandRows) {
     CsvFolder folder;
+    folder.skipTreeReadBack();
     const std::string drawing = folder.drawing("A-1.tif");
-    std::string text = "ファイル名,設計部:部数,備考\r\n";
+    std::string text = "ファイル名,設計部:部数\r\n";
     constexpr int kRows = 100000;
-    for (int row = 0; row < kRows; ++row) text += drawing + "," + std::to_string(row % 3) + ",r" + std::to_string(row) + "\r\n";
+    for (int row = 0; row < kRows; ++row) text += drawing + "," + std::to_string(row % 3) + "\r\n";
     const Conversion conversion = folder.convertFile(folder.writeBytes("long.csv", dav::utf8ToCp932(text)));
     ASSERT_FALSE(conversion.path.empty());
     EXPECT_TRUE(conversion.linesAtOrBelow(3).empty());
-    EXPECT_EQ(conversion.plot()->getChild("DrawingList")->getChildSize(), kRows);
-    EXPECT_EQ(conversion.plot()->getChild("DistributionList/DepartmentCode")->getChildSize(), kRows);
-    EXPECT_EQ(conversion.drawing(kRows - 1)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"),
-              "r" + std::to_string(kRows - 1));
+    const std::string written = tarnwick_test::readFile(conversion.path);
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = written.find(text); at != std::string::npos; at = written.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<Drawing>"), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(count("<OutputControl FileName="), static_cast<std::size_t>(kRows));
+    EXPECT_NE(written.find("<SerialNo>" + std::to_string(kRows - 1) + "</SerialNo>"), std::string::npos);
+    const std::size_t lastCell = written.find("SerialNo=\"" + std::to_string(kRows - 1) + "\">");
+    ASSERT_NE(lastCell, std::string::npos);
+    EXPECT_EQ(written.find("<BasicInformation", lastCell),
+              written.find("<BasicInformation Copies=\"" + std::to_string((kRows - 1) % 3) + "\"/>", lastCell));
 }
 
 struct LongLineCase {
@@ -35,7 +46,7 @@ struct LongLineCase {
 };
 
 TEST(CsvBadInput, TenMegabyteLines) {
-    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    constexpr std::size_t kSize = std::size_t{10} * 1024 * 1024;
     std::string wideHeader;
     while (wideHeader.size() < kSize) wideHeader += "x:部数,";
     wideHeader += "ファイル名";
@@ -63,7 +74,7 @@ TEST(CsvBadInput, TenMegabyteLines) {
 // A drawing row as long as the list allows: its layout value is cut, nothing else changes.
 TEST(CsvBadInput, TenMegabyteCell) {
     CsvFolder folder;
-    const std::string cell(10 * 1024 * 1024, 'v');
+    const std::string cell(std::size_t{10} * 1024 * 1024, 'v');
     const Conversion conversion =
         folder.convertFile(folder.writeBytes("cell.csv", dav::utf8ToCp932("ファイル名,設計部:部数,備考\n" + folder.drawing("A-1.tif") + ",1,") + cell));
     ASSERT_FALSE(conversion.path.empty());

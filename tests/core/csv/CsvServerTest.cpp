@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "CsvTestSupport.h"
-#include "dezudozi/DezudoziCipher.h"
 #include "jobcore/CRequest.h"
 #include "support/ClientHome.h"
 #include "support/DemoServer.h"
+#include "support/DemoSession.h"
 #include "support/Loopback.h"
 
 namespace {
@@ -39,11 +39,8 @@ protected:
     static void SetUpTestSuite() {
         tarnwick_test::useTemporaryClientHome();
         s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_request = std::make_unique<CRequest>();
-        s_request->connect("127.0.0.1", s_server->port());
-        const auto answer = s_request->login("admin", dezudozi::encodePassword("admin"), "");
-        ASSERT_TRUE(answer && answer->getChild("wps/answer") &&
-                    answer->getChild("wps/answer")->getAttrOr("success") == "true");
+        s_request = tarnwick_test::signedInRequest(s_server->port());
+        ASSERT_NE(s_request, nullptr);
         // A department with an ASCII name, which the database compares without regard to case.
         auto board = std::make_unique<GfxNode>(GfxNode::kElement, "board");
         board->setAttr("name", "group");
@@ -85,6 +82,18 @@ TEST_F(CsvAgainstServer, SampleListConverts) {
     ASSERT_NE(conversion.cell("製造部", 1), nullptr);
     EXPECT_EQ(conversion.cell("製造部", 1)->getChild("BasicInformation")->getAttrOr("Copies"), "0");
     EXPECT_EQ(conversion.drawing(1)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"), "設備一覧");
+#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
+    // The print tool's next step: the model completes the plot from the master data.
+    DIzizLogger log((folder.folder() / "model.log").string());
+    log.SetLogFileName((folder.folder() / "model.log").string(), true);
+    CGfxNodeExForPlotFile model;
+    model.SetRequest(s_request.get());
+    model.SetPlotLogger(&log);
+    model.SetCheckExtArray("tif,pdf");
+    ASSERT_EQ(model.ParseCommandXmlFile(conversion.path), 1);
+    EXPECT_EQ(model.ConvertToDistributionList(), 1) << tarnwick_test::readFile(folder.folder() / "model.log");
+    EXPECT_EQ(log.GetMaxErrorLevel(), 0) << tarnwick_test::readFile(folder.folder() / "model.log");
+#endif
 }
 
 struct DepartmentCase {

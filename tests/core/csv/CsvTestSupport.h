@@ -15,6 +15,9 @@
 #include "dav/GfxSax2.h"
 #include "jobcore/CCsvPlotFileConverter.h"
 #include "jobcore/DIzizLogger.h"
+#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
+#include "jobcore/CGfxNodeExForPlotFile.h"
+#endif
 #include "support/TestEnvironment.h"
 #include "twplatform/TemporaryFile.h"
 
@@ -113,16 +116,33 @@ public:
         result.read = converter.ReadCSVFile(csvPath);
         if (result.read) result.path = converter.ConvertKelvaneFile();
         if (!result.path.empty()) {
-            result.document = std::make_unique<GfxNodeEx>(GfxNode::kDocument);
-            GfxSax2(*result.document).parseFile(result.path);
+            if (m_readsBackTree) {
+                result.document = std::make_unique<GfxNodeEx>(GfxNode::kDocument);
+                GfxSax2(*result.document).parseFile(result.path);
+            }
+            expectPlotModelReads(result.path);
         }
         result.log = readLog(logPath);
         return result;
+    }
+
+    // Every written plot command file must be one the plot file model takes.
+    static void expectPlotModelReads(const std::string& path) {
+#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
+        CGfxNodeExForPlotFile model;
+        EXPECT_EQ(model.ParseCommandXmlFile(path), 1) << path;
+#else
+        (void)path;
+#endif
     }
     Conversion convertFile(const std::string& csvPath) const {
         return convertFile(csvPath, [](CCsvPlotFileConverter&) {});
     }
     Conversion convert(const std::vector<std::string>& lines) const { return convertFile(writeList(lines)); }
+
+    // Huge lists: the written file is not read into result.document (the plot file
+    // model still reads it back).
+    void skipTreeReadBack() { m_readsBackTree = false; }
 
     // Plot command files left in the temporary folder.
     std::vector<fs::path> writtenFiles() const {
@@ -148,6 +168,7 @@ private:
     fs::path m_temporary;
     tarnwick_test::ScopedEnvironment m_tmpdir;
     mutable int m_runs = 0;
+    bool m_readsBackTree = true;
 };
 
 }  // namespace csvtest
