@@ -13,6 +13,8 @@
 // Every refusal raises a DAV exception with the system's message, which ends the run
 // through the handler of CKelvaneApp::InitInstance (exit code -200).
 
+#include <cstdlib>
+
 #include "CKelvaneApp.h"
 #include "MessageText.h"
 #include "dav/GfxException.h"
