@@ -18,28 +18,11 @@
 namespace registration_test {
 namespace {
 
-// The samples name their drawings relative to the working folder.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(m_previous, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
-
 TEST(PlotFileRegistration, TheOverridesSampleRegistersWholeWithItsOptionRows) {
     tarnwick_test::DemoServer& server = tarnwick_test::DemoServer::shared();
     const DrawingFiles scratch(0, 0);  // a temporary folder for the copy of the samples
     std::filesystem::copy(TARNWICK_EXAMPLE_PLOTS, scratch.folder(), std::filesystem::copy_options::recursive);
-    const WorkingFolder here(scratch.folder());
+    const tarnwick_test::WorkingFolder here(scratch.folder());
 
     WireRelay relay(server.port());
     DemoSession session(relay.port(), "admin", "admin");
