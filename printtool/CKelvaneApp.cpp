@@ -110,7 +110,11 @@ bool CKelvaneApp::TakeCommandLine_(const CKelvaneCommandLineInfo& commandLine) {
 
 void CKelvaneApp::LoadConfiguration_() {
     CKelvaneConfigXml config(m_programFolder);
-    if (!config.Load()) throw GfxException(10000, kBadConfigurationMessage, __FILE__, __LINE__);
+    const bool loaded = config.Load();
+    // Why, in words, before the run's own message: a folder that is a file, a
+    // file that is not XML (moved aside and replaced), a seed that is missing.
+    if (!config.GetLoadNote().empty()) ReportError_(config.GetLoadNote());
+    if (!loaded) throw GfxException(10000, kBadConfigurationMessage, __FILE__, __LINE__);
 
     m_serverHost = config.getVal("kelvane/server", "name").value_or("");
     m_serverPort = config.getVal("kelvane/server", "port").value_or("");

@@ -55,7 +55,7 @@ void ReadChoices(MasterData& masterData, const std::string& condition, PrinterSe
 void ReadAssignedPrinter(MasterData& masterData, const std::string& groupKey, PrinterSettings& settings) {
     const std::string& key = settings.key;
     if (const GfxNode* printer = masterData.First("printer", "ObjectID=" + key + " AND DeleteFlag=0")) {
-        settings.name = printer->getAttrOr("PrinterID");
+        settings.name = printer->getAttrOr("Name");
     } else {
         settings.complete = false;
     }

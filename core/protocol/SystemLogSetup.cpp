@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "dav/GfxException.h"
 #include "jobcore/CConfigXml.h"
 #include "jobcore/DIzizSystemLogStream.h"
 #include "protocol/AnswerReading.h"
+#include "support/ModuleIdentity.h"
 
 namespace jobcore_protocol {
 
 namespace {
 
 constexpr long kDefaultThreshold = EL_DEBUG;
-const char* const kModuleName = "jobcore.dll";
 
 // Two threads connecting at once must not both set the log up.
 std::mutex g_setUpMutex;
@@ -24,6 +25,13 @@ EnumErrorLevel thresholdOf(const CConfigXml& config) {
     return static_cast<EnumErrorLevel>(std::clamp<long>(value, EL_FATAL, EL_OK));
 }
 
+// One more use of the log under this library's name (the log keeps a copy of it).
+void InitializeLog(EnumSubSystem subsystem, const CConfigXml& config) {
+    const std::string moduleName(jobcore_support::kModuleName);
+    const char* const module = moduleName.c_str();
+    g_PlotSysLog.Initialize(subsystem, module, thresholdOf(config));
+}
+
 CConfigXml readConfiguration() {
     CConfigXml config;
     if (config.read() == 0) GFX_THROW(0, "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。");
@@ -32,17 +40,18 @@ CConfigXml readConfiguration() {
 
 }  // namespace
 
-void setUpSystemLogOnFirstConnect(std::string_view connectLine) {
+void setUpSystemLogOnFirstConnect(std::string_view operation, std::string_view host, int port) {
     const std::lock_guard guard(g_setUpMutex);
     if (g_PlotSysLog.IsInitialized()) return;
-    g_PlotSysLog.Initialize(SS_COMMON, kModuleName, thresholdOf(readConfiguration()));
-    DIZIZ_SYSLOG(EL_INFO) << connectLine;
+    InitializeLog(SS_COMMON, readConfiguration());
+    DIZIZ_SYSLOG(EL_INFO) << operation << " :接続先 " << host << ":" << port << " (" << jobcore_support::kModuleName
+                          << " " << jobcore_support::BuildVersion() << ")";
 }
 
 bool addSystemLogUseWhenSetUp(EnumSubSystem subsystem) {
     const std::lock_guard guard(g_setUpMutex);
     if (!g_PlotSysLog.IsInitialized()) return false;
-    g_PlotSysLog.Initialize(subsystem, kModuleName, thresholdOf(readConfiguration()));
+    InitializeLog(subsystem, readConfiguration());
     return true;
 }
 

@@ -70,7 +70,7 @@ public:
     // Checks the plot control, completes the departments from the master data (or
     // from the distribution pattern), checks the plot kind and the drawings, builds the
     // matrix and applies the file's overrides. Needs SetRequest. 1 on success; 0 after
-    // a level-1 message.
+    // a level-1 message (a serial number used twice is written at level 2).
     int ConvertToDistributionList();
 
     // ---- the parts of the file (null before a successful parse) ----
@@ -123,7 +123,7 @@ public:
 
     // The most cells (drawings × departments) a matrix may have; a larger plot is refused
     // (level 1) before its matrix is built, since every cell holds a copy of its
-    // department's settings (about 25 KB). Splitting such a plot into several files works.
+    // department's settings (about 23 KB). Splitting such a plot into several files works.
     static constexpr long kDefaultMatrixCellLimit = 100000;
     void SetMatrixCellLimit(long cells) { m_matrixCellLimit = cells; }
 

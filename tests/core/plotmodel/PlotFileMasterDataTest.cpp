@@ -13,6 +13,9 @@ using plotfile_test::Drawing;
 using plotfile_test::PlotRun;
 using plotfile_test::PlotXml;
 
+// The demo's printers are both of this model; a department shows its printers by their Name.
+constexpr const char* kDemoPrinterName = "DemoPlot 36";
+
 class MasterData : public plotfile_test::DemoServerSuite {
 protected:
     static PlotRun Convert(const std::string& control, const std::string& rest, const std::string& user = "admin") {
@@ -44,9 +47,9 @@ TEST_F(MasterData, TheNamedDepartmentsBecomeTheirOutputControls) {
         std::string printer01Id;
         const char* printer02;
         std::string printer02Id;
-    } expected[] = {{"設計部", "PLOTTER-A", plotterA, "", ""},
-                    {"製造部", "PLOTTER-A", plotterA, "PLOTTER-B", plotterB},
-                    {"品質保証部", "PLOTTER-B", plotterB, "", ""}};
+    } expected[] = {{"設計部", kDemoPrinterName, plotterA, "", ""},
+                    {"製造部", kDemoPrinterName, plotterA, kDemoPrinterName, plotterB},
+                    {"品質保証部", kDemoPrinterName, plotterB, "", ""}};
     for (int i = 0; i < 3; ++i) {
         const GfxNode& control = *original.getChild(i);
         SCOPED_TRACE(expected[i].name);
@@ -207,7 +210,7 @@ TEST_F(MasterData, APatternGivesItsDepartmentsInOrder) {
         ASSERT_EQ(original.getChildSize(), 2);
         EXPECT_EQ(original.getChild(0)->getAttrOr("Name"), "設計部");
         EXPECT_EQ(original.getChild(1)->getAttrOr("Name"), "製造部");
-        EXPECT_EQ(original.getChild(1)->getAttrOr("Printer02"), "PLOTTER-B");
+        EXPECT_EQ(original.getChild(1)->getAttrOr("Printer02"), kDemoPrinterName);
         EXPECT_EQ(run.model->GetDistributionList()->getChildSize(), 2);
     }
 }

@@ -19,18 +19,6 @@ namespace {
 constexpr const char* kJobNotWhole =
     "出図に失敗しました。[登録できなかった部署またはファイルがあるため、出図を取り消しました]";
 
-std::string jobNumberOf(int counter) {
-    char text[32];
-    std::snprintf(text, sizeof text, "K%04d", counter);
-    return text;
-}
-
-std::vector<std::string> errorsOf(const CSignController& controller) {
-    std::vector<std::string> errors;
-    for (int i = 0; const char* text = controller.GetErrorMessageFromEntryPlotDataToDB(i); ++i) errors.push_back(text);
-    return errors;
-}
-
 bool listed(const CSignController& controller, const std::string& text) {
     const auto errors = errorsOf(controller);
     return std::find(errors.begin(), errors.end(), text) != errors.end();

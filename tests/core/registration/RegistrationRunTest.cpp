@@ -16,24 +16,6 @@
 namespace registration_test {
 namespace {
 
-std::string jobNumberOf(int counter) {
-    char text[32];
-    std::snprintf(text, sizeof text, "K%04d", counter);
-    return text;
-}
-
-std::vector<std::string> errorsOf(const CSignController& controller) {
-    std::vector<std::string> errors;
-    for (int i = 0; const char* text = controller.GetErrorMessageFromEntryPlotDataToDB(i); ++i) errors.push_back(text);
-    return errors;
-}
-
-std::vector<std::string> warningsOf(const CSignController& controller) {
-    std::vector<std::string> warnings;
-    for (int i = 0; const char* text = controller.GetWarningMessageFromEntryPlotDataToDB(i); ++i) warnings.push_back(text);
-    return warnings;
-}
-
 class RegistrationRun : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -148,6 +149,24 @@ DrawingFiles::DrawingFiles(int count, std::size_t bytes, const std::string& pref
 DrawingFiles::~DrawingFiles() {
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
+}
+
+std::string jobNumberOf(int counter) {
+    char text[32];
+    std::snprintf(text, sizeof text, "K%04d", counter);
+    return text;
+}
+
+std::vector<std::string> errorsOf(const CSignController& controller) {
+    std::vector<std::string> errors;
+    for (int i = 0; const char* text = controller.GetErrorMessageFromEntryPlotDataToDB(i); ++i) errors.push_back(text);
+    return errors;
+}
+
+std::vector<std::string> warningsOf(const CSignController& controller) {
+    std::vector<std::string> warnings;
+    for (int i = 0; const char* text = controller.GetWarningMessageFromEntryPlotDataToDB(i); ++i) warnings.push_back(text);
+    return warnings;
 }
 
 std::unique_ptr<CSignController> preparedController(DemoSession& session, PlotMatrix matrix, int counter,

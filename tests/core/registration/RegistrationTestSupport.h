@@ -91,6 +91,12 @@ private:
     std::vector<Drawing> m_drawings;
 };
 
+// The job number of plot kind K with the counter: K0007.
+std::string jobNumberOf(int counter);
+// The last run's lists, read as the callers read them: from index 0 until a null.
+std::vector<std::string> errorsOf(const CSignController& controller);
+std::vector<std::string> warningsOf(const CSignController& controller);
+
 // A controller prepared the way the print tool prepares one, up to the matrix.
 std::unique_ptr<CSignController> preparedController(DemoSession& session, PlotMatrix matrix, int counter,
                                                     int fileTransferNum = 50);
