@@ -29,14 +29,14 @@ struct PrintRun {
     std::string log;  // every plot log the run wrote
 };
 
-PrintRun runPrintTool(const fs::path& folder, const std::string& user, const std::string& password,
+PrintRun runPrintTool(const fs::path& folder, int port, const std::string& user, const std::string& password,
                       const std::string& plotFile) {
     const fs::path home = folder / "user";
     const fs::path plan = folder / "plots" / "plan.xml";
     tarnwick_test::writeFile(plan, plotFile);
     tarnwick_test::writeFile(home / "TarnwickClient.xml",
                              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><kelvane><server name=\"127.0.0.1\" port=\"" +
-                                 std::to_string(quillonServer().port()) + "\"/><Log Level=\"4\"/></kelvane>\n");
+                                 std::to_string(port) + "\"/><Log Level=\"4\"/></kelvane>\n");
     const tarnwick_test::ScopedEnvironment userDir("TARNWICK_USER_DIR", home.string());
     const tarnwick_test::ScopedEnvironment dataHome("TARNWICK_DATA_HOME", (folder / "data").string());
     const auto status =
@@ -65,7 +65,8 @@ protected:
 };
 
 TEST_P(PrintSignInThroughDocumentServer, SignsInOnlyUsersTheDocumentServerAccepts) {
-    const PrintRun run = runPrintTool(m_folder.path(), GetParam().user, GetParam().password, "<Plot/>");
+    const PrintRun run =
+        runPrintTool(m_folder.path(), quillonServer().port(), GetParam().user, GetParam().password, "<Plot/>");
     EXPECT_NE(run.log.find("QUILLON ログイン"), std::string::npos) << run.log;
     const bool refused = run.log.find("\"ログインに失敗しました。\"") != std::string::npos;
     EXPECT_EQ(refused, GetParam().exitCode != 0) << run.log;
@@ -81,12 +82,14 @@ INSTANTIATE_TEST_SUITE_P(DemoUsers, PrintSignInThroughDocumentServer,
                              return std::string(info.param.user) + (info.param.exitCode == 0 ? "Accepted" : "Refused");
                          });
 
-// A drawing held by the document server (the demo's A-001, entry 1, deployment 1),
-// for the demo's 設計部, plot kind K.
-constexpr const char* kDocumentServerPlot = R"(<?xml version="1.0" encoding="UTF-8"?>
+// Plots of the demo's A-001 held by the document server (entry 1, deployment 1),
+// plot kind K: for 設計部, or for the departments of quser's shared pattern.
+std::string documentServerPlot(const std::string& departments) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
 <Plot>
   <PlotControl>
-    <PlotKind>K</PlotKind>
+    <PlotKind>K</PlotKind>)" +
+           std::string(departments.empty() ? "\n    <DistributionPattern>QUILLON配布</DistributionPattern>" : "") + R"(
   </PlotControl>
   <DrawingList>
     <Drawing>
@@ -97,19 +100,16 @@ constexpr const char* kDocumentServerPlot = R"(<?xml version="1.0" encoding="UTF
         <Field Name="品名" Value="ブラケット"/>
       </LayoutItems>
     </Drawing>
-  </DrawingList>
-  <OriginalDepartment>
-    <OutputControl Name="設計部"/>
-  </OriginalDepartment>
+  </DrawingList>)" + departments + R"(
 </Plot>
 )";
+}
 
-// Rows of a query on the server's database, each row's columns joined by "|".
-std::vector<std::string> rowsOf(const std::string& query) {
+// Rows of a query on a server's database, each row's columns joined by "|".
+std::vector<std::string> rowsOf(const tarnwick_test::DemoServer& server, const std::string& query) {
     sqlite3* db = nullptr;
     std::vector<std::string> rows;
-    if (sqlite3_open_v2((quillonServer().dataFolder() / "tarnwick.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_open_v2((server.dataFolder() / "tarnwick.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
             while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -127,33 +127,51 @@ std::vector<std::string> rowsOf(const std::string& query) {
     return rows;
 }
 
-TEST(PrintToolRegistration, APlotOfADocumentServerDrawingIsRegisteredEndToEnd) {
+struct RegistrationCase {
+    const char* name;
+    std::string departments;  // the plot file's OriginalDepartment; empty: the pattern
+    std::vector<std::string> headers;
+};
+
+class PrintToolRegistration : public ::testing::TestWithParam<RegistrationCase> {};
+
+TEST_P(PrintToolRegistration, APlotOfADocumentServerDrawingIsRegisteredEndToEnd) {
+    const tarnwick_test::DemoServer server(std::vector<std::string>{"--mode", "quillon"});
     const auto folder = twplatform::TemporaryFolder::create("e2e-quillon-plot-");
-    const PrintRun run = runPrintTool(folder.path(), "quser", "quser", kDocumentServerPlot);
+    const PrintRun run = runPrintTool(folder.path(), server.port(), "quser", "quser", documentServerPlot(GetParam().departments));
     if (run.log.find("の登録はこの版では行わないため") != std::string::npos) {
         GTEST_SKIP() << "the print tool of this build signs in but does not register plot files yet";
     }
     ASSERT_EQ(run.exitCode, 0) << run.log;
 
-    const auto headers = rowsOf("SELECT ObjectID, HeaderID, OwnerID, GroupName, FileNum FROM t_header WHERE DeleteFlag = 0");
-    ASSERT_EQ(headers.size(), 1u) << run.log;
-    const std::string header = headers[0].substr(0, headers[0].find('|'));
-    EXPECT_EQ(headers[0], header + "|K0001|1002|設計部|1");
-    // The file row names the document-server drawing; nothing was uploaded for it.
-    EXPECT_EQ(rowsOf("SELECT PlanID, ZumenNo, InputType, DataSource FROM t_file WHERE DeleteFlag = 0"),
-              std::vector<std::string>{"A-001.tif|A-001|3|1;;;1"});
-    EXPECT_EQ(rowsOf("SELECT PrintUser, PrintGroup, TotalCopies FROM t_detail WHERE DeleteFlag = 0 AND HeaderID = " +
-                     header),
-              std::vector<std::string>{"一般ユーザーQ|製造部|1"});
-    for (const auto& entry : fs::directory_iterator(quillonServer().dataFolder() / "files")) {
+    // Registered for the document-server user (id 1002), one header per department.
+    EXPECT_EQ(rowsOf(server, "SELECT HeaderID, OwnerID, GroupName, FileNum FROM t_header WHERE DeleteFlag = 0 "
+                             "ORDER BY GroupName"),
+              GetParam().headers)
+        << run.log;
+    // Each file row names the document-server drawing; nothing was uploaded for it.
+    for (const std::string& row : rowsOf(server, "SELECT PlanID, ZumenNo, InputType, DataSource FROM t_file WHERE DeleteFlag = 0")) {
+        EXPECT_EQ(row, "A-001.tif|A-001|3|1;;;1");
+    }
+    EXPECT_EQ(rowsOf(server, "SELECT DISTINCT PrintUser, PrintGroup, Status FROM t_detail WHERE DeleteFlag = 0"),
+              std::vector<std::string>{"一般ユーザーQ|製造部|6"});
+    for (const auto& entry : fs::directory_iterator(server.dataFolder() / "files")) {
         EXPECT_EQ(entry.path().filename(), ".incoming") << "uploaded: " << entry.path();
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Departments, PrintToolRegistration,
+    ::testing::Values(
+        RegistrationCase{"NamedDepartment", "\n  <OriginalDepartment>\n    <OutputControl Name=\"設計部\"/>\n  </OriginalDepartment>",
+                         {"K0001|1002|設計部|1"}},
+        RegistrationCase{"PatternOfADocumentServerUser", "", {"K0001|1002|製造部|1", "K0001|1002|設計部|1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The plot file's PlotUser is looked up on the document server: one it knows registers
 // the job, one it does not know ends the run with its message.
-TEST(PrintToolRegistration, PlotUserMustBeKnownToTheDocumentServer) {
-    const std::string plot = kDocumentServerPlot;
+TEST(PrintToolPlotUser, MustBeKnownToTheDocumentServer) {
+    const std::string plot = documentServerPlot("\n  <OriginalDepartment>\n    <OutputControl Name=\"設計部\"/>\n  </OriginalDepartment>");
     const std::string control = "<PlotControl>";
     const auto withUser = [&](const std::string& user) {
         std::string text = plot;
@@ -161,11 +179,11 @@ TEST(PrintToolRegistration, PlotUserMustBeKnownToTheDocumentServer) {
         return text;
     };
     const auto known = twplatform::TemporaryFolder::create("e2e-quillon-user-");
-    const PrintRun registered = runPrintTool(known.path(), "quser", "quser", withUser("qadmin"));
+    const PrintRun registered = runPrintTool(known.path(), quillonServer().port(), "quser", "quser", withUser("qadmin"));
     EXPECT_EQ(registered.exitCode, 0) << registered.log;
 
     const auto unknown = twplatform::TemporaryFolder::create("e2e-quillon-user-");
-    const PrintRun refused = runPrintTool(unknown.path(), "quser", "quser", withUser("nobody"));
+    const PrintRun refused = runPrintTool(unknown.path(), quillonServer().port(), "quser", "quser", withUser("nobody"));
     EXPECT_EQ(refused.exitCode, 56);
     EXPECT_NE(refused.log.find("1 ERROR => QUILLON ユーザー名エラー：：ユーザー名 \"nobody\" は存在しないか"),
               std::string::npos)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "DocumentServerClient.h"
 #include "jobcore/CRequest.h"
 
@@ -110,6 +112,35 @@ TEST(DocumentServerPeople, UnknownNamesAndIdsAreRefusedWithAReason) {
     EXPECT_EQ(name->getChild("wps/answer/UserInfoResult"), nullptr);
     EXPECT_EQ(errCodeOf(*name), "105");
     EXPECT_NE(messageOf(*name).find("4242"), std::string::npos);
+}
+
+// Names the clients refuse to show come back as the document server's code 104,
+// which the print tool and the client turn into their own texts.
+TEST(DocumentServerPeople, RefusedCharactersInOrganisationOrFullNameGiveCode104) {
+    const tarnwick_test::DemoServer server(std::vector<std::string>{"--mode", "quillon"}, [](const auto& data) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "tarnwick.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "INSERT INTO ds_organization (OrganizationID, Name) VALUES (9, '<試作>部');"
+                               "INSERT INTO ds_user (UserID, LoginName, FullName, PasswordHash, RoleID, OrganizationID) "
+                               "VALUES (2001, 'odd1', 'ふつう', 'x', 2, 9), (2002, 'odd2', 'O''Brien', 'x', 2, 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    });
+    const auto request = documentServer(server.port());
+    const auto organisation = request->getQuillonUserInformation("odd1");
+    ASSERT_NE(organisation, nullptr);
+    EXPECT_EQ(errCodeOf(*organisation), "104");
+    EXPECT_EQ(organisation->getChild("wps/answer/LogonResult"), nullptr);
+
+    const auto information = request->getQuillonUserInformation("odd2");
+    ASSERT_NE(information, nullptr);
+    EXPECT_EQ(errCodeOf(*information), "0");
+    const auto fullName = request->getQuillonUserName(2002);
+    ASSERT_NE(fullName, nullptr);
+    EXPECT_EQ(errCodeOf(*fullName), "104");
+    EXPECT_EQ(fullName->getChild("wps/answer/UserInfoResult"), nullptr);
 }
 
 TEST(DocumentServerPeople, NameListGivesEveryIdAskedForAndMarksUnknownOnes) {
