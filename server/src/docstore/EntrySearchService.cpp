@@ -115,6 +115,7 @@ void searchEntries(ServiceCall& call, AnswerBuilder& answer) {
         if (cut) found.resize(limit - total);
         total += found.size();
         std::vector<search::FoundFile> files;
+        files.reserve(found.size());
         for (FoundEntry& entry : found) files.push_back(foundFileOf(entry, withSize));
         if (!cut || !files.empty()) result.addRow(rowNumber, row->getAttrOr("Retsu1"), files);
         if (cut) {

@@ -168,6 +168,7 @@ void searchFolder(ServiceCall& call, AnswerBuilder& answer) {
         row.paths.resize(std::min(row.paths.size(), limit - answered));
         answered += row.paths.size();
         std::vector<search::FoundFile> files;
+        files.reserve(row.paths.size());
         for (const std::string& path : row.paths) {
             search::FoundFile file;
             file.fileName = path;

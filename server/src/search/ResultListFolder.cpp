@@ -30,7 +30,7 @@ fs::path ResultListFolder::write(const std::string& prefix, std::string_view suf
             m_nextCleanUp = std::chrono::steady_clock::now() + kCleanUpInterval;
         }
     }
-    const fs::path file = m_folder / (prefix + std::string(suffix));
+    fs::path file = m_folder / (prefix + std::string(suffix));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());

@@ -8,8 +8,6 @@
 
 namespace tarnwickd::search {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::size_t characterCount(std::string_view utf8) {

@@ -98,7 +98,7 @@ const std::vector<DemoDrawing>& demoDrawings() {
 fs::path writeDemoDrawing(const fs::path& folder, const DemoDrawing& drawing) {
     fs::create_directories(folder);
     const bool tiff = drawing.kind == drawing::DrawingKind::Tiff;
-    const fs::path path = folder / (drawing.documentNo + (tiff ? ".tif" : ".pdf"));
+    fs::path path = folder / (drawing.documentNo + (tiff ? ".tif" : ".pdf"));
     if (tiff) {
         writeTiff(path, drawing.size);
     } else {
