@@ -22,7 +22,7 @@
 // uploaded once per run. At the end every header gets the job number (plot kind name
 // followed by the counter in at least four digits) and the details become waiting.
 // A job is only stamped when every part of it was registered; otherwise its rows are
-// removed again and the run fails (see RegistrationRun.cpp for the steps).
+// removed again and the run fails (core/registration/RegistrationRun.h has the steps).
 //
 // Statements are sent in batches: the first header alone, the other headers together,
 // and per department the file rows, their detail rows, their path updates and their
