@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "csv/CsvPlotLog.h"
+#include "plotmodel/PlotFileReport.h"
 #include "csv/CsvTable.h"
 
 namespace jobcore_csv {
@@ -25,7 +25,7 @@ long* documentServerColumn(DocumentServerColumns& columns, std::string_view head
 
 class HeaderWalk {
 public:
-    HeaderWalk(const DepartmentCheck& isKnownDepartment, const CsvPlotLog& log)
+    HeaderWalk(const DepartmentCheck& isKnownDepartment, const plotmodel::PlotFileReport& log)
         : m_isKnownDepartment(isKnownDepartment), m_log(log) {}
 
     // False after a stopping error.
@@ -35,7 +35,7 @@ public:
         }
         if (header == "ファイル名") {
             if (m_layout.fileNameColumn >= 0) {
-                m_log.write(kStopLevel, "「ファイル名」が2回以上定義されています。");
+                m_log.Log(plotmodel::kLevelError, "「ファイル名」が2回以上定義されています。");
                 return false;
             }
             m_layout.fileNameColumn = column;
@@ -59,7 +59,7 @@ private:
         DepartmentColumns* department = findDepartment(text);
         if (department == nullptr) {
             if (!m_isKnownDepartment(text)) {
-                m_log.write(kStopLevel,
+                m_log.Log(plotmodel::kLevelError,
                             "%ld 列目 : 部署名として定義されている値 \"%s\" "
                             "は存在しないか削除されているか、全角/半角・大文字/小文字があっていない部署です。",
                             column, text.c_str());
@@ -71,7 +71,7 @@ private:
         AttributeClassification classified = classifyAttribute(attribute, column);
         if (!classified.misfit.empty()) {
             // The column is left out; the rest of the list converts as usual.
-            m_log.write(kWarningLevel, "%ld 列目 : 見出し \"%s:%s\" の列は使用しません。%s", column,
+            m_log.Log(plotmodel::kLevelWarning, "%ld 列目 : 見出し \"%s:%s\" の列は使用しません。%s", column,
                         department->name.c_str(), std::string(attribute).c_str(), classified.misfit.c_str());
         }
         if (!classified.column) return true;
@@ -89,7 +89,7 @@ private:
     }
 
     const DepartmentCheck& m_isKnownDepartment;
-    const CsvPlotLog& m_log;
+    const plotmodel::PlotFileReport& m_log;
     CsvColumnLayout m_layout;
     std::unordered_map<std::string, std::size_t> m_departmentIndex;  // name -> position in departments
 };
@@ -97,7 +97,7 @@ private:
 }  // namespace
 
 std::optional<CsvColumnLayout> readColumnLayout(const CsvTable& table, const DepartmentCheck& isKnownDepartment,
-                                                const CsvPlotLog& log) {
+                                                const plotmodel::PlotFileReport& log) {
     HeaderWalk walk(isKnownDepartment, log);
     for (long column = 0; column < table.columnCount(); ++column) {
         if (!walk.take(table.field(0, column), column)) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: environment variables set for the life of a scope, message boxes
-// caught instead of shown, and files read and written whole.
+// Test helpers: environment variables and the working folder set for the life of a
+// scope, message boxes caught instead of shown, and files read and written whole.
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +33,24 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+// The working folder changed for the life of the object (plot files name their drawings
+// relative to it).
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
 };
 
 // Collects the texts of the message boxes shown while it lives.
