@@ -20,16 +20,16 @@
 #include "support/PrintfFormat.h"
 #include "twplatform/TemporaryFile.h"
 
-using plotmodel::PlotFileReport;
 using plotmodel::kLevelError;
 using plotmodel::kLevelInfo;
+using plotmodel::PlotFileReport;
 
 namespace {
 
 // A reading failure goes to the plot log and, as the print tool's caller sees no log
 // while it runs, to standard error too.
 void reportReadFailure(const plotmodel::PlotFileReport& log, const std::string& message) {
-    log.Log(plotmodel::kLevelError, "%s", message.c_str());
+    log.Log(kLevelError, "%s", message.c_str());
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
@@ -73,7 +73,7 @@ bool CCsvPlotFileConverter::IsHaveQuillonData() const { return m_hasQuillonData;
 
 bool CCsvPlotFileConverter::ReadCSVFile(const std::string& path) {
     const PlotFileReport log(m_plotLogger);
-    log.Log(plotmodel::kLevelInfo, "CSV ファイル \"%s\" の読み込み開始。", path.c_str());
+    log.Log(kLevelInfo, "CSV ファイル \"%s\" の読み込み開始。", path.c_str());
     const jobcore_csv::CsvReadResult result = jobcore_csv::readCsvTable(path, *m_table);
     if (result.outcome != jobcore_csv::CsvReadResult::Outcome::Read) {
         reportReadFailure(log, readFailureMessage(result, path));
@@ -89,16 +89,16 @@ bool CCsvPlotFileConverter::ReadCSVFile(const std::string& path) {
             return false;
         }
     }
-    log.Log(plotmodel::kLevelInfo, "CSV ファイル \"%s\" の読み込みを終了しました。", path.c_str());
+    log.Log(kLevelInfo, "CSV ファイル \"%s\" の読み込みを終了しました。", path.c_str());
     return true;
 }
 
 std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
     const PlotFileReport log(m_plotLogger);
-    log.Log(plotmodel::kLevelInfo, "出図 CSV ファイル → 出図 XML ファイルへの変換開始");
+    log.Log(kLevelInfo, "出図 CSV ファイル → 出図 XML ファイルへの変換開始");
     m_hasQuillonData = false;
     if (m_table->empty()) {
-        log.Log(plotmodel::kLevelError, "変換する CSV ファイルが読み込まれていません。");
+        log.Log(kLevelError, "変換する CSV ファイルが読み込まれていません。");
         return {};
     }
     try {
@@ -109,16 +109,16 @@ std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
             jobcore_csv::readColumnLayout(*m_table, isKnownDepartment, log);
         if (!layout) return {};
         if (layout->fileNameColumn < 0) {
-            log.Log(plotmodel::kLevelError, "ファイル名の情報が存在しません。");
+            log.Log(kLevelError, "ファイル名の情報が存在しません。");
             return {};
         }
         if (layout->departments.empty() && layout->plotColumn(jobcore_csv::PlotValue::DistributionPattern) < 0 &&
             !m_executeNUX) {
-            log.Log(plotmodel::kLevelError, "部署または配布パターン情報が設定されていません。");
+            log.Log(kLevelError, "部署または配布パターン情報が設定されていません。");
             return {};
         }
         if (m_table->rowCount() < 2) {
-            log.Log(plotmodel::kLevelError, "CSV ファイルには図面の行がありません。見出しの行の後に図面ごとの行が必要です。");
+            log.Log(kLevelError, "CSV ファイルには図面の行がありません。見出しの行の後に図面ごとの行が必要です。");
             return {};
         }
 
@@ -134,12 +134,12 @@ std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
         out.finish();
         file.close();
         file.keep();
-        log.Log(plotmodel::kLevelInfo, "出図 CSV ファイル → 出図 XML ファイル \"%s\" への変換終了", path.c_str());
+        log.Log(kLevelInfo, "出図 CSV ファイル → 出図 XML ファイル \"%s\" への変換終了", path.c_str());
         return path;
     } catch (const GfxExceptionBase& e) {
-        log.Log(plotmodel::kLevelError, "エラー番号:%ld \"%s\"", e.getErrno(), e.getErrorMessage());
+        log.Log(kLevelError, "エラー番号:%ld \"%s\"", e.getErrno(), e.getErrorMessage());
     } catch (const std::system_error& e) {
-        log.Log(plotmodel::kLevelError, "出図 XML ファイルを作成できません。%s", e.what());
+        log.Log(kLevelError, "出図 XML ファイルを作成できません。%s", e.what());
     }
     return {};
 }

@@ -11,6 +11,9 @@
 #include "plotmodel/PlotTextRules.h"
 
 namespace jobcore_csv {
+
+using plotmodel::kLevelDropped;
+
 namespace {
 
 using plotmodel::EnsureChild;
@@ -71,12 +74,12 @@ bool applyNumber(const AttributeColumn& attribute, const std::string& value, lon
                  const plotmodel::PlotFileReport& log) {
     const NumberRule& rule = numberRuleOf(attribute.kind);
     if (CCodeFilter::intcheck2(value) != 1) {
-        log.Log(plotmodel::kLevelDropped, rule.notNumber, row, attribute.column, value.c_str());
+        log.Log(kLevelDropped, rule.notNumber, row, attribute.column, value.c_str());
         return false;
     }
     const int number = std::stoi(value);
     if (number < 0 || number > rule.maximum) {
-        log.Log(plotmodel::kLevelDropped, rule.outOfRange, row, attribute.column, value.c_str());
+        log.Log(kLevelDropped, rule.outOfRange, row, attribute.column, value.c_str());
         return false;
     }
     EnsureChild(cell, "BasicInformation").setAttr(rule.attribute, value);
@@ -88,8 +91,8 @@ bool applyNumber(const AttributeColumn& attribute, const std::string& value, lon
 bool applyStamp(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
                 const plotmodel::PlotFileReport& log) {
     if (CCodeFilter::validate(value) != 1) {
-        log.Log(plotmodel::kLevelDropped, "%ld 行目 / %ld 列目 : スタンプファイル名 \"%s\" に禁則文字が含まれています。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped, "%ld 行目 / %ld 列目 : スタンプファイル名 \"%s\" に禁則文字が含まれています。", row,
+                attribute.column, value.c_str());
         return false;
     }
     GfxNode& stamps = EnsureChild(cell, "StampInformation");
@@ -120,10 +123,10 @@ bool applyScale(const AttributeColumn& attribute, const std::string& value, long
                 const plotmodel::PlotFileReport& log) {
     if (attribute.qualifier2 != "%") {
         if (!isStandardSizeName(value)) {
-            log.Log(plotmodel::kLevelDropped,
-                      "%ld 行目 / %ld 列目 : 変倍のサイズ指定において \"%s\" は不正な値です。 A0,A1,A2,A3,A4 "
-                      "のみが使用できます。",
-                      row, attribute.column, value.c_str());
+            log.Log(kLevelDropped,
+                    "%ld 行目 / %ld 列目 : 変倍のサイズ指定において \"%s\" は不正な値です。 A0,A1,A2,A3,A4 "
+                    "のみが使用できます。",
+                    row, attribute.column, value.c_str());
             return false;
         }
         setSizeHandling(cell, attribute.qualifier1, "Fixed");
@@ -131,14 +134,14 @@ bool applyScale(const AttributeColumn& attribute, const std::string& value, long
         return true;
     }
     if (!isDigits(value)) {
-        log.Log(plotmodel::kLevelDropped, "%ld 行目 / %ld 列目 : 変倍の倍率指定 \"%s\" に数字以外の文字が含まれています。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped, "%ld 行目 / %ld 列目 : 変倍の倍率指定 \"%s\" に数字以外の文字が含まれています。", row,
+                attribute.column, value.c_str());
         return false;
     }
     const long percent = digitsValue(value);
     if (percent < 20 || percent > 300) {
-        log.Log(plotmodel::kLevelDropped, "%ld 行目/%ld 列目 変倍の有効な範囲は 20 ～ 300 です。\"%s\" は範囲外です。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped, "%ld 行目/%ld 列目 変倍の有効な範囲は 20 ～ 300 です。\"%s\" は範囲外です。", row,
+                attribute.column, value.c_str());
         return false;
     }
     if (percent == 100) {
@@ -153,9 +156,9 @@ bool applyScale(const AttributeColumn& attribute, const std::string& value, long
 bool applyEqual(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
                 const plotmodel::PlotFileReport& log) {
     if (!isOnOff(value)) {
-        log.Log(plotmodel::kLevelDropped,
-                  "%ld 行目 / %ld 列目 : 等倍には \"オン\" or \"オフ\" しか指定できません。 \"%s\" は不正な値です。 ", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : 等倍には \"オン\" or \"オフ\" しか指定できません。 \"%s\" は不正な値です。 ", row,
+                attribute.column, value.c_str());
         return false;
     }
     if (value == kOn) setSizeHandling(cell, attribute.qualifier1, "Equal");
@@ -168,9 +171,9 @@ bool applyEqual(const AttributeColumn& attribute, const std::string& value, long
 bool applyRotation(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
                    const plotmodel::PlotFileReport& log) {
     if (!isOnOff(value)) {
-        log.Log(plotmodel::kLevelDropped,
-                  "%ld 行目 / %ld 列目 : 回転方向の設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。",
-                  row, attribute.column, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : 回転方向の設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。",
+                row, attribute.column, value.c_str());
         return false;
     }
     const std::string direction = attribute.kind == AttributeKind::RotateLeft ? "LEFT" : "RIGHT";
@@ -195,9 +198,9 @@ GfxNode& printerFunction(GfxNode& cell, std::string_view element, std::string_vi
 bool applyAfterProcess(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
                        const plotmodel::PlotFileReport& log) {
     if (!isDigits(value)) {
-        log.Log(plotmodel::kLevelDropped,
-                  "%ld 行目 / %ld 列目 : \"%s\" は使用できません。プリンタの後処理の設定値は数値のみ有効です。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : \"%s\" は使用できません。プリンタの後処理の設定値は数値のみ有効です。", row,
+                attribute.column, value.c_str());
         return false;
     }
     const std::string type = attributeName(attribute.kind);
@@ -228,9 +231,9 @@ bool applyFolderOption(const AttributeColumn& attribute, const std::string& valu
                        const plotmodel::PlotFileReport& log) {
     const char* type = attributeName(attribute.kind);
     if (!isOnOff(value)) {
-        log.Log(plotmodel::kLevelDropped,
-                  "%ld 行目 / %ld 列目 : %sの設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。", row,
-                  attribute.column, type, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : %sの設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。", row,
+                attribute.column, type, value.c_str());
         return false;
     }
     GfxNode& printer = printerFunction(cell, "PrinterFunction", attribute.qualifier1);

@@ -76,7 +76,9 @@ std::vector<std::string> ExtensionList(std::string_view commaSeparated) {
     while (start <= lower.size()) {
         std::size_t end = lower.find(',', start);
         if (end == std::string::npos) end = lower.size();
-        if (end > start) extensions.push_back(Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
+        if (end > start) {
+            extensions.push_back(Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
+        }
         start = end + 1;
     }
     return extensions;
