@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "Utf8Sequence.h"
+
 namespace dav {
 namespace {
 
@@ -124,37 +126,18 @@ std::string cp932ToUtf8Lenient(std::string_view bytes) {
 }
 
 bool isValidUtf8(std::string_view text, std::size_t* errorOffset) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char lead = byte(i);
-        if (lead < 0x80) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
-        // The second byte's range depends on the lead: it rules out overlong forms,
-        // surrogates and values past U+10FFFF.
-        std::size_t count = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            count = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            count = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            count = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        bool valid = count > 0 && i + count <= text.size() && byte(i + 1) >= low && byte(i + 1) <= high;
-        for (std::size_t k = 2; valid && k < count; ++k) valid = (byte(i + k) & 0xC0) == 0x80;
-        if (!valid) {
+        const std::size_t length = utf8SequenceLength(text.substr(i));
+        if (length == 0) {
             if (errorOffset != nullptr) *errorOffset = i;
             return false;
         }
-        i += count;
+        i += length;
     }
     return true;
 }

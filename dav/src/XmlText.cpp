@@ -5,6 +5,7 @@
 
 #include "dav/GfxEncoding.h"
 #include "dav/GfxNode.h"
+#include "Utf8Sequence.h"
 
 namespace dav {
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 constexpr int kMaxIndentDepth = 64;
-
-bool isContinuation(unsigned char byte) noexcept { return (byte & 0xC0) == 0x80; }
 
 // The ASCII bytes that both texts and attribute values write as they are.
 constexpr bool isPlainAscii(unsigned char c) noexcept {
@@ -50,31 +49,10 @@ void appendEscaped(std::string_view text, std::string& out, Reference reference)
 
 std::size_t xmlCharacterLength(std::string_view text) noexcept {
     if (text.empty()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the second byte, which rules out overlong forms,
-    unsigned char high = 0xBF;  // surrogates and code points above U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(byte(i))) return 0;
-    }
+    if (static_cast<unsigned char>(text[0]) < 0x80) return 1;
+    const std::size_t length = utf8SequenceLength(text);
     // U+FFFE and U+FFFF are not characters of XML.
-    if (lead == 0xEF && byte(1) == 0xBF && (byte(2) == 0xBE || byte(2) == 0xBF)) return 0;
+    if (length == 3 && text.substr(0, 2) == "\xEF\xBF" && (text[2] == '\xBE' || text[2] == '\xBF')) return 0;
     return length;
 }
 

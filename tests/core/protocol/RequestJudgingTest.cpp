@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "RequestFixtures.h"
 #include "dav/GfxException.h"
 #include "dav/GfxNode.h"
@@ -137,6 +139,17 @@ std::string cutFrame() {
     return whole.substr(0, whole.size() / 2);
 }
 
+// A hostile or broken server's answer nested far deeper than any answer: refused by the reader,
+// never a stack overflow in the client.
+std::string nestedBeyondAnyAnswer() {
+    constexpr std::size_t depth = 300000;
+    std::string children;
+    children.reserve(depth * 7);
+    for (std::size_t i = 0; i < depth; ++i) children += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) children += "</a>";
+    return successReply(children).bytes;
+}
+
 class BrokenAnswer : public ScriptedRequestTest, public ::testing::WithParamInterface<BrokenAnswerCase> {};
 
 TEST_P(BrokenAnswer, StrictOperationFailsWithItsTextAndRaisesTheFlag) {
@@ -169,7 +182,8 @@ TEST_P(BrokenAnswer, LoginPassesTheCauseOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenAnswer,
                          ::testing::Values(BrokenAnswerCase{"Nothing", ""}, BrokenAnswerCase{"CutMidFrame", cutFrame()},
                                            BrokenAnswerCase{"NotAFrame", "HTTP/1.1 400 Bad Request\r\n\r\n"},
-                                           BrokenAnswerCase{"NotXml", xmlReply("<wps><answer").bytes}),
+                                           BrokenAnswerCase{"NotXml", xmlReply("<wps><answer").bytes},
+                                           BrokenAnswerCase{"NestedBeyondAnyAnswer", nestedBeyondAnyAnswer()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedRequestTest, AnswersWithoutAnAnswerElementNeverCrash) {
