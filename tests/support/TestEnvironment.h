@@ -35,6 +35,24 @@ private:
     std::optional<std::string> m_old;
 };
 
+// Changes the working folder for the life of the object (plot command files name their
+// drawings relative to it).
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
 // Collects the texts of the message boxes shown while it lives.
 class MessageBoxCapture {
 public:
