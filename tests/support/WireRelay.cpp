@@ -1,4 +1,4 @@
-#include "WireRelay.h"
+#include "support/WireRelay.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
