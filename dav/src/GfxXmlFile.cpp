@@ -1,17 +1,10 @@
 #include "dav/GfxXmlFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "XmlText.h"
 #include "dav/GfxEncoding.h"
 #include "dav/GfxException.h"
 #include "dav/GfxNode.h"
+#include "dav/GfxReplacingFile.h"
 
 namespace {
 
@@ -27,39 +20,6 @@ std::string declarationOf(const GfxNode& document) {
     dav::appendEscapedAttribute(version, out);
     out += "\" encoding=\"Shift_JIS\"?>";
     return out;
-}
-
-// Closes the descriptor and removes the temporary file unless the rename took it over.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string pattern) : m_path(std::move(pattern)) {
-        m_fd = ::mkstemp(m_path.data());
-    }
-    ~TemporaryFile() {
-        if (m_fd >= 0) ::close(m_fd);
-        if (!m_kept) ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool opened() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-    const std::string& path() const { return m_path; }
-    bool closeFile() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    void keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-    bool m_kept = false;
-};
-
-[[noreturn]] void failWriting(const std::string& path, int error) {
-    GFX_THROW(kFileErrorCode, "ファイル \"" + path + "\" に書き込めません: " + std::strerror(error));
 }
 
 bool isAscii(std::string_view text) {
@@ -105,23 +65,7 @@ std::string gfxDocumentBytes(const GfxNode& document, bool formatted) {
 void gfxWriteXmlFile(const GfxNode& document, const std::string& path, bool formatted) {
     std::string bytes = gfxDocumentBytes(document, formatted);
     bytes += '\n';
-    TemporaryFile temporary(path + ".tmp-XXXXXX");
-    if (!temporary.opened()) failWriting(path, errno);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failWriting(path, errno);
-        written += static_cast<std::size_t>(n);
-    }
-    // A replaced file keeps its permissions (it may hold a remembered password); a new
-    // one stays private to the user, as mkstemp created it.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) {
-        failWriting(path, errno);
-    }
-    if (::fsync(temporary.fd()) != 0) failWriting(path, errno);
-    if (!temporary.closeFile()) failWriting(path, errno);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) failWriting(path, errno);
-    temporary.keep();
+    GfxReplacingFile file(path);
+    file.write(bytes);
+    file.commit();
 }
