@@ -99,6 +99,12 @@ std::size_t WireRelay::attachmentBytes(std::size_t index) const {
     return index < m_requests.size() ? m_requests[index].attachmentBytes : 0;
 }
 
+std::unique_ptr<GfxNode> WireRelay::document(std::size_t index) const {
+    const std::lock_guard guard(m_mutex);
+    if (index >= m_requests.size() || !m_requests[index].document) return nullptr;
+    return m_requests[index].document->duplicate(true);
+}
+
 void WireRelay::Serve_() {
     while (!m_stopping) {
         pollfd waiting{m_listener.get(), POLLIN, 0};
