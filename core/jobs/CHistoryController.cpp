@@ -24,8 +24,13 @@ DIzizTable& CHistoryController::Table_() {
 
 void CHistoryController::InitCsvFile(const std::string& path, bool headerList) {
     DIZIZ_SYSLOG(EL_DEBUG) << "CHistoryController::InitCsvFile() : ファイルの新規作成";
-    // A file still open is completed first, as closing it would.
-    CloseCsvFile();
+    // A file left open (its list may have failed half-way) never replaces what it was
+    // to replace.
+    if (m_file) {
+        DIZIZ_SYSLOG(EL_WARNING) << "CHistoryController::InitCsvFile() : 閉じられていないファイル " << m_file->path()
+                                 << " を破棄しました。";
+        m_file.reset();
+    }
     try {
         m_file = std::make_unique<GfxReplacingFile>(path, GfxReplacingFile::NewFileAccess::Shared);
     } catch (const GfxException& caught) {

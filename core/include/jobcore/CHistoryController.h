@@ -7,8 +7,8 @@
 // separated by ", " and end with "\n"; the text is CP932. A value holding a comma, a
 // double quote or a line break is put in double quotes (its own doubled), so it
 // stays one field; every other value stands as it is. The file replaces an earlier
-// one only when CloseCsvFile completes it: a controller dropped or failing before
-// that leaves the earlier file as it was.
+// one only when CloseCsvFile completes it: a controller dropped before that, or a
+// second InitCsvFile, leaves the earlier file as it was.
 //
 // Reading a job (ReadJob, and the CSV and node writers through it): the live headers
 // with the job number; per header its details; names looked up once per ID:
