@@ -94,6 +94,7 @@ void CHistoryController::WriteCsvForDetail(const GfxNode& detailList) {
     if (answer == nullptr || !m_file) return;
     for (int i = 0; i < answer->getChildSize(); ++i) {
         const GfxNode& row = *answer->getChild(i);
+        if (row.getType() != GfxNode::kElement) continue;
         const std::string jobStatus = row.getAttrOr("全体ステータス");
         const std::string status = row.getAttrOr("ステータス");
         WriteLine_({StatusMark(jobStatus), jobStatus, row.getAttrOr("出図ＩＤ"), StatusMark(status), status,

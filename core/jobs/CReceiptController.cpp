@@ -40,9 +40,8 @@ std::string updateFailedMessage(const char* table, const std::string& objectId) 
 }
 
 std::vector<std::string> objectIdsOf(const std::vector<FoundRow>& rows, const std::string& column) {
-    std::vector<std::string> ids;
-    ids.reserve(rows.size());
-    for (const FoundRow& row : rows) ids.push_back(row[column]);
+    std::vector<std::string> ids(rows.size());
+    std::transform(rows.begin(), rows.end(), ids.begin(), [&](const FoundRow& row) { return row[column]; });
     return ids;
 }
 

@@ -52,6 +52,8 @@ void DIzizTable::ClearInsertArg() { m_insertArgs.clear(); }
 
 void DIzizTable::Search() {
     ClearRecordMap();
+    m_searchAnswer.reset();
+    m_searchResult.reset();
     if (m_searchArgs.empty()) GFX_THROW(kNoSearchCondition, "検索条件が設定されていません。");
     SetCondition();
     ExecSearch();

@@ -2,6 +2,7 @@
 // each name looked up once per read (a job repeats its departments, printers and
 // drawings across many details).
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -32,6 +33,13 @@ std::string copiesOf(const FoundRow& detail) {
 // Names already looked up during one read, by kind and key.
 class CHistoryController::NameCache {
 public:
+    void put(const std::string& kind, const std::string& key, std::string name) {
+        m_names.insert_or_assign(std::make_pair(kind, key), std::move(name));
+    }
+    bool has(const std::string& kind, const std::string& key) const {
+        return m_names.count(std::make_pair(kind, key)) > 0;
+    }
+
     const std::string& get(const std::string& kind, const std::string& key, const std::function<std::string()>& lookUp) {
         const auto id = std::make_pair(kind, key);
         auto found = m_names.find(id);
@@ -51,9 +59,9 @@ std::vector<JobHistoryHeader> CHistoryController::ReadJob(std::string_view jobNu
         GFX_THROW(10000, message);
     }
     NameCache names;
-    std::vector<JobHistoryHeader> job;
-    job.reserve(headers.size());
-    for (const FoundRow& header : headers) job.push_back(ReadHeader_(header, withDetails, names));
+    std::vector<JobHistoryHeader> job(headers.size());
+    std::transform(headers.begin(), headers.end(), job.begin(),
+                   [&](const FoundRow& header) { return ReadHeader_(header, withDetails, names); });
     return job;
 }
 
@@ -72,11 +80,26 @@ JobHistoryHeader CHistoryController::ReadHeader_(const FoundRow& header, bool wi
     read.user = names.get("user", owner, [&] { return getLoginID(owner); });
 
     const std::vector<FoundRow> details = jobcore_jobs::HeaderDetails(Table_(), read.objectId);
-    std::vector<std::string> statuses;
-    statuses.reserve(details.size());
-    for (const FoundRow& detail : details) statuses.push_back(detail["detail.Status"]);
+    std::vector<std::string> statuses(details.size());
+    std::transform(details.begin(), details.end(), statuses.begin(),
+                   [](const FoundRow& detail) { return detail["detail.Status"]; });
     read.statusText = jobcore_jobs::HeaderStatusText(header["header.OrderStatus"], header["header.ServerStatus"], statuses);
     if (!withDetails) return read;
+
+    // The drawings of a job as this system registers it: one file row per drawing and
+    // department, named by the detail's FileID; fetched together.
+    std::vector<std::string> fileIds;
+    for (const FoundRow& detail : details) {
+        const std::string fileId = detail.attribute("FileID");
+        if (detail["detail.FileSerialID"].empty() && !fileId.empty() && !names.has("file", fileId)) {
+            fileIds.push_back(fileId);
+        }
+    }
+    if (!fileIds.empty() && getRequest() != nullptr) {
+        std::map<std::string, std::string> planIds = jobcore_jobs::PlanIdsOfFiles(*getRequest(), fileIds);
+        // A file row gone meanwhile has no drawing name; it is not asked for again.
+        for (const std::string& fileId : fileIds) names.put("file", fileId, std::move(planIds[fileId]));
+    }
 
     for (const FoundRow& detail : details) {
         JobHistoryDetail line;

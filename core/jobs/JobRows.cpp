@@ -1,6 +1,12 @@
 #include "jobs/JobRows.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "dav/GfxNode.h"
+#include "jobcore/CRequest.h"
+#include "protocol/RecordAnswers.h"
+#include "protocol/SqlLiteral.h"
 #include "support/PrintfFormat.h"
 
 namespace jobcore_jobs {
@@ -47,6 +53,28 @@ std::vector<FoundRow> JobHeaders(DIzizTable& table, std::string_view jobNumber) 
 
 std::vector<FoundRow> HeaderDetails(DIzizTable& table, std::string_view headerObjectId) {
     return SearchRows(table, {{"detail.HeaderID", headerObjectId}});
+}
+
+std::map<std::string, std::string> PlanIdsOfFiles(CRequest& request, const std::vector<std::string>& fileObjectIds) {
+    // Keeps each filter well below what a server takes in one statement.
+    constexpr std::size_t kIdsPerRequest = 500;
+    std::map<std::string, std::string> planIds;
+    std::vector<std::string> ids;
+    std::copy_if(fileObjectIds.begin(), fileObjectIds.end(), std::back_inserter(ids),
+                 [](const std::string& id) { return jobcore_protocol::isWholeNumber(id); });
+    for (std::size_t first = 0; first < ids.size(); first += kIdsPerRequest) {
+        std::string list;
+        for (std::size_t i = first; i < std::min(ids.size(), first + kIdsPerRequest); ++i) {
+            if (!list.empty()) list += ',';
+            list += ids[i];
+        }
+        const std::unique_ptr<GfxNodeEx> answer = request.item_list("file", "DeleteFlag=0 AND ObjectID IN (" + list + ")");
+        if (!answer) continue;
+        for (const GfxNode* row : jobcore_protocol::recordRows(*answer)) {
+            planIds[row->getAttrOr("ObjectID")] = row->getAttrOr("PlanID");
+        }
+    }
+    return planIds;
 }
 
 std::string MissingJobMessage(std::string_view jobNumber) {

@@ -10,6 +10,8 @@
 
 #include "jobcore/DIzizTable.h"
 
+class CRequest;
+
 namespace jobcore_jobs {
 
 struct FoundRow {
@@ -36,6 +38,10 @@ std::string LookUp(DIzizTable& table, std::initializer_list<SearchPair> pairs, c
 // this system registered.
 std::vector<FoundRow> JobHeaders(DIzizTable& table, std::string_view jobNumber);
 std::vector<FoundRow> HeaderDetails(DIzizTable& table, std::string_view headerObjectId);
+
+// PlanID of each live file row among the ObjectIDs (whole numbers; others are
+// skipped), fetched with a few item_list requests instead of one search per file.
+std::map<std::string, std::string> PlanIdsOfFiles(CRequest& request, const std::vector<std::string>& fileObjectIds);
 
 // "出図番号:%s がありません。"
 std::string MissingJobMessage(std::string_view jobNumber);

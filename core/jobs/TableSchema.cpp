@@ -1,6 +1,7 @@
 // The schema table of the query builder: which columns of each table a search copies
 // into its result maps.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -16,9 +17,9 @@ struct SchemaEntry {
 };
 
 std::vector<std::string> qualified(std::string_view table, std::initializer_list<std::string_view> columns) {
-    std::vector<std::string> names;
-    names.reserve(columns.size());
-    for (const std::string_view column : columns) names.push_back(std::string(table) + "." + std::string(column));
+    std::vector<std::string> names(columns.size());
+    std::transform(columns.begin(), columns.end(), names.begin(),
+                   [&](std::string_view column) { return std::string(table) + "." + std::string(column); });
     return names;
 }
 
@@ -50,8 +51,8 @@ const std::array<SchemaEntry, 10>& schema() {
 
 const std::vector<std::string>& DIzizTable::SchemaColumns(std::string_view table) {
     static const std::vector<std::string> none;
-    for (const SchemaEntry& entry : schema()) {
-        if (entry.table == table) return entry.columns;
-    }
-    return none;
+    const auto& entries = schema();
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const SchemaEntry& entry) { return entry.table == table; });
+    return found != entries.end() ? found->columns : none;
 }
