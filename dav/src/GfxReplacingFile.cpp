@@ -5,14 +5,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
-#include "dav/GfxException.h"
+#include "XmlOutput.h"
 
 namespace {
 
-constexpr long kFileErrorCode = 10000;
 constexpr mode_t kSharedMode = 0666;
 constexpr mode_t kDefaultUmask = 022;
 
@@ -42,13 +40,7 @@ GfxReplacingFile::~GfxReplacingFile() {
 
 void GfxReplacingFile::write(std::string_view bytes) {
     if (!m_fd) Fail_(EBADF);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(m_fd.get(), bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail_(errno);
-        written += static_cast<std::size_t>(n);
-    }
+    dav::writeAllBytes(m_fd.get(), bytes, m_path);
 }
 
 void GfxReplacingFile::commit() {
@@ -66,5 +58,5 @@ void GfxReplacingFile::commit() {
 }
 
 void GfxReplacingFile::Fail_(int error) const {
-    GFX_THROW(kFileErrorCode, "ファイル \"" + m_path + "\" に書き込めません: " + std::strerror(error));
+    dav::failWriting(m_path, error);
 }

@@ -1,14 +1,12 @@
 #include "dav/GfxXmlFile.h"
 
+#include "XmlOutput.h"
 #include "XmlText.h"
 #include "dav/GfxEncoding.h"
-#include "dav/GfxException.h"
 #include "dav/GfxNode.h"
 #include "dav/GfxReplacingFile.h"
 
 namespace {
-
-constexpr long kFileErrorCode = 10000;
 
 std::string declarationOf(const GfxNode& document) {
     std::string version = "1.0";
@@ -22,31 +20,10 @@ std::string declarationOf(const GfxNode& document) {
     return out;
 }
 
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-// A character reference is no help inside a name, so a name CP932 cannot hold makes
-// the document unwritable rather than silently changed.
-void requireWritableNames(const GfxNode& node) {
-    const auto check = [](const std::string& name) {
-        if (isAscii(name)) return;
-        if (dav::cp932ToUtf8(dav::utf8ToCp932(name, dav::Unmappable::QuestionMark)) != name) {
-            GFX_THROW(kFileErrorCode, "名前 \"" + name + "\" は Shift_JIS で書き出せません。");
-        }
-    };
-    if (node.getType() == GfxNode::kElement) check(node.getName());
-    for (const auto& attribute : node.getAttrs()) check(attribute.first);
-    for (int i = 0; i < node.getChildSize(); ++i) requireWritableNames(*node.getChild(i));
-}
-
 }  // namespace
 
 std::string gfxDocumentBytes(const GfxNode& document, bool formatted) {
-    requireWritableNames(document);
+    dav::requireWritableNames(document, true);
     std::string text = declarationOf(document);
     if (document.getType() == GfxNode::kDocument) {
         for (int i = 0; i < document.getChildSize(); ++i) {

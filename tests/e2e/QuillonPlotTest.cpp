@@ -43,8 +43,13 @@ PrintRun runPrintTool(const fs::path& folder, int port, const std::string& user,
         tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"-S", "-U", user, "-P", password, "-F", plan.string()});
     PrintRun run;
     run.exitCode = status ? status->code : -1;
-    std::error_code none;
-    for (const auto& entry : fs::directory_iterator(home / "Comlog", none)) run.log += tarnwick_test::readFile(entry.path());
+    // The start-up log in the user folder, then the run's own log beside the plot file.
+    for (const fs::path& logs : {home / "Comlog", plan.parent_path() / "Comlog"}) {
+        std::error_code none;
+        for (fs::directory_iterator it(logs, none), end; !none && it != end; it.increment(none)) {
+            if (it->path().extension() == ".log") run.log += tarnwick_test::readFile(it->path());
+        }
+    }
     return run;
 }
 
@@ -162,5 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
                          {"K0001|1002|設計部|1"}},
         RegistrationCase{"PatternOfADocumentServerUser", "", {"K0001|1002|製造部|1", "K0001|1002|設計部|1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The plot file's PlotUser is looked up on the document server: one it knows registers
+// the job, one it does not know ends the run with its message.
+TEST(PrintToolPlotUser, MustBeKnownToTheDocumentServer) {
+    const std::string plot = documentServerPlot("\n  <OriginalDepartment>\n    <OutputControl Name=\"設計部\"/>\n  </OriginalDepartment>");
+    const std::string control = "<PlotControl>";
+    const auto withUser = [&](const std::string& user) {
+        std::string text = plot;
+        text.insert(text.find(control) + control.size(), "<PlotUser>" + user + "</PlotUser>");
+        return text;
+    };
+    const auto known = twplatform::TemporaryFolder::create("e2e-quillon-user-");
+    const PrintRun registered = runPrintTool(known.path(), quillonServer().port(), "quser", "quser", withUser("qadmin"));
+    EXPECT_EQ(registered.exitCode, 0) << registered.log;
+
+    const auto unknown = twplatform::TemporaryFolder::create("e2e-quillon-user-");
+    const PrintRun refused = runPrintTool(unknown.path(), quillonServer().port(), "quser", "quser", withUser("nobody"));
+    EXPECT_EQ(refused.exitCode, 56);
+    EXPECT_NE(refused.log.find("1 ERROR => QUILLON ユーザー名エラー：：ユーザー名 \"nobody\" は存在しないか"),
+              std::string::npos)
+        << refused.log;
+    EXPECT_NE(refused.log.find("ユーザー名は正しく設定してください。"), std::string::npos) << refused.log;
+}
 
 }  // namespace
