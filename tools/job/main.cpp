@@ -15,14 +15,22 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 
+// Status 0 only when what was asked for reached standard output whole.
+int finishOutput() {
+    std::cout.flush();
+    if (std::cout) return kDone;
+    // A closed pipe or a full disk: what was asked for did not reach its reader.
+    std::cerr << "tarnwick-job: 標準出力に書き込めませんでした。\n";
+    return kFailed;
+}
+
 int run(const JobOptions& options) {
     switch (options.command) {
         case JobCommand::Receipt: RunReceipt(options, std::cout); break;
         case JobCommand::History: RunHistory(options, std::cout); break;
         case JobCommand::Show: RunShow(options, std::cout); break;
     }
-    std::cout.flush();
-    return std::cout ? kDone : kFailed;
+    return finishOutput();
 }
 
 }  // namespace
@@ -36,7 +44,7 @@ int main(int argc, char** argv) {
     }
     if (parsed.options->help) {
         std::cout << kJobUsage;
-        return kDone;
+        return finishOutput();
     }
     try {
         return run(*parsed.options);

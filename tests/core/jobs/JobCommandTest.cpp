@@ -191,6 +191,49 @@ TEST_F(JobCommand, AJobNumberWithAnApostropheIsOneValue) {
     EXPECT_EQ(run({"show", job + "' OR 'a'='a"}).exitCode, 1);
 }
 
+// After the sign-in the server goes away, or no longer lists the job: status 1 with the
+// reason, no department half received and no earlier export replaced.
+TEST_F(JobCommand, AServerLostInTheMiddleOrADeletedJobChangesNothing) {
+    const std::string job = printedJob({kManufacturing});
+    const fs::path file = home.path() / "history.csv";
+    tarnwick_test::writeFile(file, "earlier export\n");
+
+    relay->setRule([](std::size_t, const registration_test::RelayedRequest& request) {
+        return request.service == "execsqltransaction" ? registration_test::WireRelay::Action::CutOff
+                                                       : registration_test::WireRelay::Action::Forward;
+    });
+    const CommandRun receipt = run({"receipt", job});
+    EXPECT_EQ(receipt.exitCode, 1);
+    EXPECT_TRUE(contains(receipt.err, "出図ステータスの更新に失敗しました。")) << receipt.err;
+    EXPECT_EQ(receipt.out, "");
+    EXPECT_EQ(detailStatuses(job), (std::vector<std::string>{"3", "3"}));
+
+    // The sign-in and the job's header get through; the server is gone for the rest.
+    std::size_t lists = 0;
+    relay->setRule([&](std::size_t, const registration_test::RelayedRequest& request) {
+        if (request.service == "item_list" && ++lists > 2) return registration_test::WireRelay::Action::CutOff;
+        return registration_test::WireRelay::Action::Forward;
+    });
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"history", "--details", "-o", file.string(), job},
+          std::vector<std::string>{"show", job}}) {
+        lists = 0;
+        const CommandRun cut = run(arguments);
+        EXPECT_EQ(cut.exitCode, 1) << arguments.front() << ": " << cut.out;
+        EXPECT_EQ(cut.err, "tarnwick-job: 一覧の取得に失敗しました。\n") << arguments.front();
+        EXPECT_EQ(cut.out, "") << arguments.front();
+    }
+    EXPECT_EQ(tarnwick_test::readFile(file), "earlier export\n");
+
+    relay->setRule({});
+    database->exec("update t_header set DeleteFlag = 1 where HeaderID = '" + job + "'");
+    for (const char* command : {"show", "receipt", "history"}) {
+        const CommandRun deleted = run({command, job});
+        EXPECT_EQ(deleted.exitCode, 1) << command;
+        EXPECT_EQ(deleted.err, "tarnwick-job: 出図番号:" + job + " がありません。\n") << command;
+    }
+}
+
 TEST_F(JobCommand, SignInFromTheConfigurationAndItsFailures) {
     const std::string job = registerJob({{kDesign}});
     writeClientConfig(config(), relay->port(), "user1", "pass1");
