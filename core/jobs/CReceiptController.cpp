@@ -121,7 +121,7 @@ std::string CReceiptController::getDivisionSerialID(std::string_view headerObjec
             ? jobcore_jobs::SearchRows(Table_(), {{"division.HeaderID", headerObjectId}})
             : jobcore_jobs::SearchRows(Table_(), {{"division.HeaderID", headerObjectId},
                                                   {"division.GroupID", user.receivingGroup}});
-    const std::string serial = divisions.empty() ? std::string() : divisions.back()["division.SerialID"];
+    std::string serial = divisions.empty() ? std::string() : divisions.back()["division.SerialID"];
     if (serial.empty() && !user.administrator) refuse(kOtherDepartmentMessage, EL_WARNING);
     return serial;
 }

@@ -23,7 +23,7 @@ constexpr const char* kOriginalSizeText = "原寸";
 bool hasPrinter(const std::string& printerId) { return !printerId.empty() && printerId != "-1" && printerId != "0"; }
 
 std::string copiesOf(const FoundRow& detail) {
-    const std::string total = detail.attribute("TotalCopies");
+    std::string total = detail.attribute("TotalCopies");
     if (!total.empty() && total != "0") return total;
     return detail["detail.Copies"];
 }
