@@ -38,6 +38,10 @@ void JobsFixture::SetUp() {
     files = std::make_unique<registration_test::DrawingFiles>(4, 500);
 }
 
+void JobsFixture::TearDown() {
+    if (relay) relay->setRule({});
+}
+
 DemoSession& JobsFixture::sessionOf(const std::string& loginId) {
     for (auto& [login, session] : m_sessions) {
         if (login == loginId) return *session;

@@ -32,6 +32,9 @@ struct JobSpec {
 class JobsFixture : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Drops the test's relay rule: the sessions still sign out through the relay after
+    // the test body, whose locals the rule may refer to, has ended.
+    void TearDown() override;
 
     // Registers the job as user1 and returns its job number.
     std::string registerJob(const JobSpec& spec);
