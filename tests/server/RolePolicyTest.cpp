@@ -50,12 +50,17 @@ protected:
     std::string general = sessionOf(port);
     std::string admin = sessionOf(port, "admin", "admin");
 
-    // A job row of each user: a header owned by admin (1) and one by user1 (2).
+    // Job rows of each user: a header and a printed detail owned by admin (1), and by user1 (2).
     void SetUp() override {
-        for (const char* owner : {"1", "2"}) {
-            ASSERT_TRUE(execsql(port, owner[0] == '1' ? admin : general,
-                                std::string("insert into t_header (OwnerID, ModifyID, ModifyTime, DeleteFlag, GroupID) "
-                                            "values (") + owner + ", 1, getdate(), 0, 1)")
+        for (const std::string owner : {"1", "2"}) {
+            const std::string& session = owner == "1" ? admin : general;
+            ASSERT_TRUE(execsql(port, session,
+                                "insert into t_header (OwnerID, ModifyID, ModifyTime, DeleteFlag, GroupID) values (" +
+                                    owner + ", 1, getdate(), 0, 1)")
+                            .success());
+            ASSERT_TRUE(execsql(port, session,
+                                "insert into t_detail (OwnerID, ModifyID, ModifyTime, DeleteFlag, HeaderID, Status) "
+                                "values (" + owner + ", 1, getdate(), 0, 1, 3)")
                             .success());
         }
     }
@@ -94,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"JobRowGivenAway", "update t_header set OwnerID = 1 where OwnerID = 2", false},
         Change{"JobRowInAnotherUsersName",
                "insert into t_detail (OwnerID, ModifyID, ModifyTime, DeleteFlag, HeaderID) values (1, 1, getdate(), 0, 1)",
+               false},
+        // A receiving department records its receipt on jobs of others, and nothing more.
+        Change{"ReceiptOfAnotherUsersPrintedDetail",
+               "update t_detail set Status = 12, ModifyTime = getdate() where OwnerID = 1 and Status = 3", true},
+        Change{"ReceiptOfAnotherUsersJob", "update t_header set OrderStatus = 3, ModifyTime = getdate() where OwnerID = 1",
+               true},
+        Change{"AnotherUsersDetailCancelled", "update t_detail set Status = 8 where OwnerID = 1", false},
+        Change{"ReceiptOfAnotherUsersJobAndMore", "update t_header set OrderStatus = 3, ServerStatus = 1 where OwnerID = 1",
                false},
         Change{"SharedPatternOfAnother", "delete from t_pattern where UniqueID = '1'", false},
         Change{"MasterData", "update t_group set Profile = 'x' where ObjectID = 1", false},

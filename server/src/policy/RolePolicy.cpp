@@ -55,6 +55,20 @@ bool generalMayRead(std::string_view table, std::string_view column) {
     return !(sameName(table, "t_user") && sameName(column, "LoginKey"));
 }
 
+bool generalMayChangeOthersRow(std::string_view table, std::string_view column, std::optional<long long> before,
+                               std::optional<long long> after) {
+    // The receipt's statuses, as the clients write them.
+    constexpr long long kPrintedDetail = 3;
+    constexpr long long kReceivedDetail = 12;
+    constexpr long long kReceivedOrder = 3;
+    if (sameName(column, "ModifyTime")) return sameName(table, "t_detail") || sameName(table, "t_header");
+    if (sameName(table, "t_detail") && sameName(column, "Status")) {
+        return before == kPrintedDetail && after == kReceivedDetail;
+    }
+    if (sameName(table, "t_header") && sameName(column, "OrderStatus")) return after == kReceivedOrder;
+    return false;
+}
+
 std::span<const OwnedTable> ownedTables() { return kOwnedTables; }
 
 }  // namespace tarnwickd::policy

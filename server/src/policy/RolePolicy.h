@@ -11,10 +11,16 @@
 //                                               stamp) of the user's own row
 //   every other table (master data):            nothing
 //
+// One exception for other users' jobs: a receiving department records its receipt, so
+// a general user may move a printed detail (t_detail.Status 3) to received (12) and a
+// job header's t_header.OrderStatus to received (3), touching nothing else of the row
+// but its modification time.
+//
 // Reading is open to every role, except the stored passwords of other users
 // (t_user.LoginKey), which read as NULL. Table rules are checked when a statement is
 // prepared (the authorizer), row ownership while it runs (db::RowOwnerCheck).
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -37,6 +43,12 @@ bool generalMayInsertOrDelete(std::string_view table);
 bool generalMayUpdateColumn(std::string_view table, std::string_view column);
 // Whether a general user reads the column's stored values (false: it reads as NULL).
 bool generalMayRead(std::string_view table, std::string_view column);
+
+// Whether a general user may change the column of someone else's row of the table from
+// `before` to `after` (a receipt; nullopt: the value is not an integer). Columns that do
+// not change are not asked about.
+bool generalMayChangeOthersRow(std::string_view table, std::string_view column, std::optional<long long> before,
+                               std::optional<long long> after);
 
 // The tables whose rows belong to someone, for the row-owner check.
 struct OwnedTable {

@@ -139,11 +139,13 @@ TEST_F(QueryBuilderOnServer, MissingColumnsAndTablesOutsideTheSchemaGiveNoKeys) 
 }
 
 TEST_F(QueryBuilderOnServer, InsertAndUpdateSendOneRecordElement) {
-    table.SetInsertArg("user.ObjectID", "");
-    table.SetInsertArg("user.LoginID", "abc");
-    table.SetInsertArg("user.Name", "エー・ビー・シー");
+    DIzizTable users;  // the user master is the administrators' to change
+    lendSession(users, "admin");
+    users.SetInsertArg("user.ObjectID", "");
+    users.SetInsertArg("user.LoginID", "abc");
+    users.SetInsertArg("user.Name", "エー・ビー・シー");
     relay->clearRecord();
-    const std::optional<std::string> objectId = table.Insert();
+    const std::optional<std::string> objectId = users.Insert();
     ASSERT_TRUE(objectId.has_value());
     ASSERT_EQ(relay->services(), std::vector<std::string>{"item_add"});
     const std::unique_ptr<GfxNode> request = relay->document(0);
@@ -159,9 +161,9 @@ TEST_F(QueryBuilderOnServer, InsertAndUpdateSendOneRecordElement) {
     EXPECT_EQ(object.getChild(0)->getText(), "abc");
     EXPECT_EQ(object.getChild(1)->getAttrOr("name"), "Name");
 
-    table.SetUpdateArg("user.ObjectID", *objectId);
-    table.SetUpdateArg("user.Name", "更新後");
-    table.Update();
+    users.SetUpdateArg("user.ObjectID", *objectId);
+    users.SetUpdateArg("user.Name", "更新後");
+    users.Update();
     EXPECT_EQ(database->rows("select LoginID, Name from t_user where ObjectID = " + *objectId),
               (std::vector<Row>{{{"LoginID", "abc"}, {"Name", "更新後"}}}));
 }
