@@ -43,10 +43,13 @@ bool sameValue(sqlite3_value* a, sqlite3_value* b) {
         case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
         case SQLITE_FLOAT: return sqlite3_value_double(a) == sqlite3_value_double(b);
         default: {
-            const void* first = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
-            const void* second = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+            // The pointers first: asking for the text may convert it, which changes its size.
+            const bool text = type == SQLITE_TEXT;
+            const void* first = text ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+            const void* second = text ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
             const int length = sqlite3_value_bytes(a);
-            return length == sqlite3_value_bytes(b) && (length == 0 || std::memcmp(first, second, static_cast<std::size_t>(length)) == 0);
+            if (length != sqlite3_value_bytes(b)) return false;
+            return length == 0 || std::memcmp(first, second, static_cast<std::size_t>(length)) == 0;
         }
     }
 }
@@ -92,9 +95,9 @@ bool RowOwnerCheck::allowedOnOthersRow(sqlite3* db, const OwnedTable& table) {
             return false;
         }
         if (sameValue(before, after)) continue;
-        if (static_cast<std::size_t>(i) >= table.columns.size() ||
-            !policy::generalMayChangeOthersRow(table.name, table.columns[static_cast<std::size_t>(i)], integerOf(before),
-                                               integerOf(after))) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index >= table.columns.size() ||
+            !policy::generalMayChangeOthersRow(table.name, table.columns[index], integerOf(before), integerOf(after))) {
             return false;
         }
     }
