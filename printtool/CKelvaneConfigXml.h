@@ -17,7 +17,5 @@ public:
     const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
 
 private:
-    bool SeedFromProgramFolder_() const;
-
     std::filesystem::path m_programFolder;
 };

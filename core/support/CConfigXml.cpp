@@ -166,6 +166,28 @@ bool CConfigXml::setVal(std::string_view path, std::string_view attribute, std::
     return true;
 }
 
+GfxNode& CConfigXml::ensureElement(std::string_view path) {
+    GfxNode* element = m_document.get();
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (name.empty()) continue;
+        GfxNode* child = element->getChild(name);
+        element = child != nullptr ? child : element->spawn(std::string(name));
+    }
+    return *element;
+}
+
+bool CConfigXml::SeedUserFile(const fs::path& folder) {
+    const fs::path userFile = UserConfigPath();
+    if (pathIsTaken(userFile)) return true;
+    std::error_code ec;
+    fs::create_directories(userFile.parent_path(), ec);
+    if (ec) return false;
+    return fs::copy_file(folder / kFileName, userFile, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
 int CConfigXml::write() {
     try {
         gfxWriteXmlFile(*m_document, m_path, true);
