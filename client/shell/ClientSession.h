@@ -96,10 +96,13 @@ public:
     int fileTransferInterval() const { return m_fileTransferInterval; }
     void setFileTransferInterval(int milliseconds) { m_fileTransferInterval = milliseconds; }
     std::vector<std::string>& searchFolders() { return m_searchFolders; }
+    const std::vector<std::string>& searchFolders() const { return m_searchFolders; }
     std::vector<ConversionEntry>& conversionTable() { return m_conversionTable; }
+    const std::vector<ConversionEntry>& conversionTable() const { return m_conversionTable; }
     int startMode() const { return m_startMode; }
     void setStartMode(int mode) { m_startMode = mode; }
     HandOverPlot& handOver() { return m_handOver; }
+    const HandOverPlot& handOver() const { return m_handOver; }
     bool csvSearchAllowed() const { return m_csvSearchAllowed; }
     void setCsvSearchAllowed(bool allowed) { m_csvSearchAllowed = allowed; }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "dav/GfxEncoding.h"
 #include "shell/CNUXApp.h"
@@ -13,6 +14,8 @@ namespace client_test {
 void prepareClientEnvironment() {
     const std::filesystem::path& home = tarnwick_test::useTemporaryClientHome();
     ::setenv("TARNWICK_REGISTRY", (home / "registry.ini").c_str(), 1);
+    // A test that waits for a dialog that never comes fails within a minute.
+    ::setenv("QTEST_FUNCTION_TIMEOUT", "60000", 0);
     // Never a desktop's real screen: the tests run on the offscreen platform, with a
     // screen large enough for the client unless the test program asks for another.
     ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TARNWICK_CLIENT_TEST_SCREEN, 0);
@@ -31,9 +34,9 @@ void writeClientVersion(const std::string& version) {
     out << "[SOFTWARE\\VORAN\\QUILLON\\TarnwickClient]\nversion=" << version << "\n";
 }
 
-void writeClientConfig(const std::string& host, int port, const std::string& more) {
+void writeClientConfig(const std::string& host, int port, const std::string& more, const std::string& loginUser) {
     const std::string document = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<kelvane><login save=\"false\" "
-                                 "user=\"\" passwd=\"\"/><server name=\"" + host + "\" port=\"" + std::to_string(port) +
+                                 "user=\"" + loginUser + "\" passwd=\"\"/><server name=\"" + host + "\" port=\"" + std::to_string(port) +
                                  "\"/><Log Level=\"4\"/>" + more + "</kelvane>\n";
     std::filesystem::create_directories(configPath().parent_path());
     std::ofstream out(configPath(), std::ios::binary | std::ios::trunc);
@@ -49,6 +52,7 @@ MessageBoxRecorder::~MessageBoxRecorder() { twplatform::setMessageBoxHandler(m_p
 twplatform::MessageResult MessageBoxRecorder::Answer_(const twplatform::MessageBoxRequest& request) {
     m_boxes.push_back({request.text, request.icon, request.buttons, request.defaultButton});
     if (request.buttons == twplatform::MessageButtons::Ok) return twplatform::MessageResult::Ok;
+    if (m_whileQuestion) std::exchange(m_whileQuestion, nullptr)();
     if (m_answers.empty()) {
         return request.buttons == twplatform::MessageButtons::OkCancel ? twplatform::MessageResult::Ok
                                                                         : twplatform::MessageResult::Yes;

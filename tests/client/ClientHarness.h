@@ -30,8 +30,10 @@ std::filesystem::path configPath();
 // Writes the client's registry file; an empty version removes it.
 void writeClientVersion(const std::string& version);
 
-// TarnwickClient.xml (Shift_JIS) naming the server; `more` is inserted into kelvane.
-void writeClientConfig(const std::string& host, int port, const std::string& more = {});
+// TarnwickClient.xml (Shift_JIS) naming the server and the remembered login user; `more`
+// is inserted into kelvane.
+void writeClientConfig(const std::string& host, int port, const std::string& more = {},
+                       const std::string& loginUser = {});
 
 // Answers message boxes instead of showing them and keeps what they said.
 class MessageBoxRecorder {
@@ -50,6 +52,8 @@ public:
 
     // The answer to the next question box (Yes/No/Cancel boxes answer Yes otherwise).
     void answerNext(twplatform::MessageResult answer) { m_answers.push_back(answer); }
+    // Runs once while the next question box is on the screen, before it is answered.
+    void whileNextQuestion(std::function<void()> action) { m_whileQuestion = std::move(action); }
     const std::vector<Box>& boxes() const { return m_boxes; }
     std::vector<std::string> texts() const;
     bool saw(const std::string& text) const;
@@ -60,6 +64,7 @@ private:
 
     std::vector<Box> m_boxes;
     std::vector<twplatform::MessageResult> m_answers;
+    std::function<void()> m_whileQuestion;
     twplatform::MessageBoxHandler m_previous;
 };
 
@@ -99,11 +104,13 @@ Widget* find(QWidget& parent, const char* objectName) {
 }  // namespace client_test
 
 // main() of a client test program: the client home, then the application object the
-// client runs on, then the test object.
+// client runs on, then the test object. A message box no test expected is written to
+// standard error and answered with its default instead of waiting for a click.
 #define CLIENT_TEST_MAIN(TestClass)                   \
     int main(int argc, char** argv) {                 \
         client_test::prepareClientEnvironment();      \
         client::CNUXApp app(argc, argv);              \
+        twplatform::setMessageBoxHandler({});         \
         TestClass test(app);                          \
         return QTest::qExec(&test, argc, argv);       \
     }
