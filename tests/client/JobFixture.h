@@ -37,6 +37,10 @@ public:
     ~JobFixture();
 
     CreatedJob add(const JobSpec& spec);
+    // A job of `files` files named <job number>-<n>.tif, entered in bulk for large lists:
+    // one INSERT of all file rows and one INSERT ... SELECT of their details (without the
+    // per-row look-ups of a registration), then stamped like add().
+    CreatedJob addMany(const JobSpec& spec, int files);
     // The details move on: status, with OutputTime (and the job's LastPrintTime) stamped
     // now when they reach an end (printed 3, cancelled 8), ErrorCode 1 for an error (-1).
     void setStatus(const std::vector<long long>& details, int status, const std::string& errorDetail = {});
@@ -46,7 +50,19 @@ public:
     long long userObjectId(const std::string& login);
 
 private:
+    struct Owner {
+        std::string userId;
+        std::string groupId;
+        std::string groupName;
+        std::string departmentId;
+    };
+
     std::vector<Row> rows(const std::vector<std::string>& statements);
+    Owner ownerOf(const JobSpec& spec);
+    CreatedJob addHeader(const JobSpec& spec, const Owner& owner, std::size_t files);
+    static std::string detailValues(const JobSpec& spec, const Owner& owner, const CreatedJob& job,
+                                    const std::string& file, const std::string& entryNo);
+    void stamp(const CreatedJob& job);
 
     CRequest m_request;
 };
