@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/CMainFrame.h"
 #include "shell/CNUXApp.h"
+#include "shell/ScreenshotTour.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr const char* kUsage =
     "  -NEWKIND kind             plot kind chosen at first\n"
     "  -NEWPATTERN name          distribution pattern chosen at first\n"
     "  -s                        with a handed-over plot: no CSV search\n"
+    "  --screenshots DIR         show every main screen once, save each as a PNG in DIR, end\n"
     "  --help                    show this text\n"
     "\n"
     "Files: TarnwickClient.xml in $TARNWICK_USER_DIR, else ~/.config/tarnwick (seeded from\n"
@@ -46,8 +49,16 @@ int main(int argc, char** argv) {
     }
     client::CNUXApp app(argc, argv);
     // Qt has taken its own options (-platform, ...) out of argv by now.
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string screenshots;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (*it != "--screenshots" || it + 1 == arguments.end()) continue;
+        screenshots = *(it + 1);
+        arguments.erase(it, it + 2);
+        break;
+    }
     if (!app.InitInstance(arguments)) return app.ExitInstance();
+    if (!screenshots.empty()) client::startScreenshotTour(*app.mainFrame(), screenshots);
     const int status = client::CNUXApp::exec();
     const int exitStatus = app.ExitInstance();
     return status != 0 ? status : exitStatus;

@@ -94,9 +94,10 @@ void CMainFrame::BuildPanes_() {
 void CMainFrame::BuildStatusBar_() {
     const UserIdentity& identity = m_session.identity();
     const QString indicators[] = {
-        QString::fromStdString(identity.displayName),
+        QStringLiteral("ユーザー：") + QString::fromStdString(identity.displayName),
         identity.isAdministrator() ? QStringLiteral("管理者") : QStringLiteral("一般"),
-        QString::fromStdString(m_session.server().host + ":" + std::to_string(m_session.server().port)),
+        QStringLiteral("サーバー：") +
+            QString::fromStdString(m_session.server().host + ":" + std::to_string(m_session.server().port)),
     };
     const char* names[] = {"userIndicator", "roleIndicator", "serverIndicator"};
     for (std::size_t i = 0; i < std::size(indicators); ++i) {

@@ -230,6 +230,20 @@ private Q_SLOTS:
         m_app.ExitInstance();  // signs out while the line is there
     }
 
+    void aDifferentialUpdateWithNothingNewIsOneExchange() {
+        MessageBoxRecorder boxes;
+        client_test::LoopbackProxy proxy(m_server->port());
+        client_test::writeClientConfig("127.0.0.1", proxy.port());
+        QVERIFY(client_test::startSignedIn(m_app, "admin", "admin"));
+        CHistoryListCtrl& log = client_test::showList(*m_app.mainFrame(), kLogScreen);
+        const std::vector<std::string> shown = client_test::column(log, "PlanID");
+        const int before = proxy.exchanges();
+        QCOMPARE(log.UpdateList(false), 0);
+        QCOMPARE(proxy.exchanges() - before, 1);
+        QCOMPARE(client_test::column(log, "PlanID"), shown);
+        m_app.ExitInstance();
+    }
+
     void aLostSessionEndsTheClient() {
         MessageBoxRecorder boxes;
         QVERIFY(client_test::startSignedIn(m_app, "admin", "admin"));

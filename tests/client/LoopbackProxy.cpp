@@ -58,6 +58,7 @@ void LoopbackProxy::Serve_() {
         const twplatform::UniqueFd client(::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC));
         if (!client || m_cut) continue;
         Relay_(client.get());
+        ++m_exchanges;
     }
 }
 

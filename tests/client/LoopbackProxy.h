@@ -17,6 +17,8 @@ public:
 
     int port() const { return m_port; }
     void cut(bool cut) { m_cut = cut; }
+    // The exchanges relayed so far (one connection each).
+    int exchanges() const { return m_exchanges; }
 
 private:
     void Serve_();
@@ -27,6 +29,7 @@ private:
     int m_serverPort;
     std::atomic<bool> m_cut{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_exchanges{0};
     std::thread m_thread;
 };
 
