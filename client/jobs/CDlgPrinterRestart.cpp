@@ -64,15 +64,15 @@ CDlgPrinterRestart::~CDlgPrinterRestart() = default;
 bool CDlgPrinterRestart::Fill() {
     try {
         CRequest& request = m_session.request();
-        const auto printers = request.item_list("printer", std::string("DeleteFlag = 0"));
+        const auto printerTable = request.item_list("printer", std::string("DeleteFlag = 0"));
         const auto counts = request.execsql(CSqlBatch::Make({errorCountQuery()}));
-        if (printers && counts) {
+        if (printerTable && counts) {
             std::map<std::string, std::string> errors;
             for (const GfxNode* count : CServerAnswer::Records(*counts)) {
                 errors[count->getAttrOr("PrinterID")] = count->getAttrOr("ErrCount");
             }
             std::vector<TextTableModel::Row> rows;
-            for (const GfxNode* printer : CServerAnswer::Records(*printers)) {
+            for (const GfxNode* printer : CServerAnswer::Records(*printerTable)) {
                 const std::string id = printer->getAttrOr("ObjectID");
                 const auto error = errors.find(id);
                 rows.push_back({{QString::fromStdString(printer->getAttrOr("PrinterID")),
@@ -91,6 +91,7 @@ bool CDlgPrinterRestart::Fill() {
 
 bool CDlgPrinterRestart::CheckNothingPrinting_(const std::vector<int>& rows) {
     std::vector<std::string> queries;
+    queries.reserve(rows.size());
     for (const int row : rows) {
         queries.push_back(printingCountQuery(row, CServerAnswer::ToLong(m_model->row(row).key)));
     }

@@ -66,6 +66,8 @@ private:
 
     // Copies: a timer may update the list while a question is on the screen.
     std::vector<JobRow> SelectedDetails_() const;
+    // The selected details, or nullopt after telling that nothing is selected.
+    std::optional<std::vector<JobRow>> SelectedOrSay_() const;
     std::vector<int> SelectedRows_() const;
     SavedView SaveView_() const;
     void RestoreView_(const SavedView& saved);

@@ -82,12 +82,19 @@ bool CHistoryListCtrl::PausePrinter_(const std::string& printerObjectId) {
     return m_session.NewRequest2()->deleteSpoolData(printerObjectId, user) != nullptr;
 }
 
-int CHistoryListCtrl::Pause() {
-    const std::vector<JobRow> details = SelectedDetails_();
+std::optional<std::vector<JobRow>> CHistoryListCtrl::SelectedOrSay_() const {
+    std::vector<JobRow> details = SelectedDetails_();
     if (details.empty()) {
         showWarning(kNothingSelectedMessage);
-        return -1;
+        return std::nullopt;
     }
+    return details;
+}
+
+int CHistoryListCtrl::Pause() {
+    const auto selected = SelectedOrSay_();
+    if (!selected) return -1;
+    const std::vector<JobRow>& details = *selected;
     const MessageResult answer = ask(kPauseQuestion, MessageButtons::YesNoCancel, MessageResult::No);
     if (answer == MessageResult::Cancel) return 0;
 
@@ -128,14 +135,11 @@ int CHistoryListCtrl::Pause() {
 }
 
 int CHistoryListCtrl::Cancel() {
-    const std::vector<JobRow> details = SelectedDetails_();
-    if (details.empty()) {
-        showWarning(kNothingSelectedMessage);
-        return -1;
-    }
+    const auto details = SelectedOrSay_();
+    if (!details) return -1;
     if (!askYesNo(kCancelQuestion)) return 0;
     const std::optional<std::string> serverTime = ServerTime_();
-    const std::string statement = serverTime ? cancelTransaction(groupByJob(details), *serverTime) : std::string();
+    const std::string statement = serverTime ? cancelTransaction(groupByJob(*details), *serverTime) : std::string();
     if (!serverTime || !RunStatement_(statement)) {
         showError(kCancelFailedMessage);
         return -1;
@@ -146,13 +150,10 @@ int CHistoryListCtrl::Cancel() {
 }
 
 int CHistoryListCtrl::Resume() {
-    const std::vector<JobRow> details = SelectedDetails_();
-    if (details.empty()) {
-        showWarning(kNothingSelectedMessage);
-        return -1;
-    }
+    const auto details = SelectedOrSay_();
+    if (!details) return -1;
     std::vector<JobRow> paused;
-    std::copy_if(details.begin(), details.end(), std::back_inserter(paused),
+    std::copy_if(details->begin(), details->end(), std::back_inserter(paused),
                  [](const JobRow& detail) { return detail.status == kStatusPaused; });
     std::vector<ResumeSelection> jobs;
     for (const JobSelection& job : groupByJob(paused)) {

@@ -44,19 +44,25 @@ std::vector<std::string> markStatements(const std::string& user, const std::vect
 
 void logFailure() { CLIENT_LOG(EL_ERROR, "GetNotifyInfoComplete() Error."); }
 
+// The columns of the user's job both queries start with.
+constexpr const char* kJobColumns =
+    " t_header.ObjectID as ObjectID,"
+    " t_header.HeaderID as HeaderID,"
+    " t_header.FileNum as FileNum,"
+    " t_header.LastPrintTime as LastPrintTime,"
+    " t_group.GroupID as GroupID";
+
+// The user's live jobs with their receiving department.
+std::string ownJobs(const std::string& userObjectId) {
+    return " t_header.OwnerID = " + userObjectId +
+           " and t_group.ObjectID = t_header.GroupID"
+           " and t_header.DeleteFlag = 0";
+}
+
 }  // namespace
 
 std::string CompletionNotifier::FinishedJobsQuery(const std::string& userObjectId) {
-    return "select"
-           " t_header.ObjectID as ObjectID,"
-           " t_header.HeaderID as HeaderID,"
-           " t_header.FileNum as FileNum,"
-           " t_header.LastPrintTime as LastPrintTime,"
-           " t_group.GroupID as GroupID"
-           " from t_header, t_group where"
-           " t_header.OwnerID = " + userObjectId +
-           " and t_group.ObjectID = t_header.GroupID"
-           " and t_header.DeleteFlag = 0"
+    return std::string("select") + kJobColumns + " from t_header, t_group where" + ownJobs(userObjectId) +
            " and (t_header.FileNum + (select count(*) from t_detail where t_detail.HeaderID = t_header.ObjectID"
            " and t_detail.DeleteFlag = 0 and t_detail.Status = 8)) = " + unreportedEnded("t_header") +
            // A job with nothing left to report is never reported again.
@@ -66,20 +72,12 @@ std::string CompletionNotifier::FinishedJobsQuery(const std::string& userObjectI
 }
 
 std::string CompletionNotifier::FailedFilesQuery(const std::string& userObjectId) {
-    return "select"
-           " t_header.ObjectID as ObjectID,"
-           " t_header.HeaderID as HeaderID,"
-           " t_header.FileNum as FileNum,"
-           " t_header.LastPrintTime as LastPrintTime,"
-           " t_group.GroupID as GroupID,"
+    return std::string("select") + kJobColumns + ","
            " t_file.DataSource as DataSource,"
            " t_detail.ModifyTime as ModifyTime,"
            " t_detail.ObjectID as DetailID,"
            " t_detail.ErrorDetail as ErrorDetail"
-           " from t_header, t_group, t_file, t_detail where"
-           " t_header.OwnerID = " + userObjectId +
-           " and t_group.ObjectID = t_header.GroupID"
-           " and t_header.DeleteFlag = 0"
+           " from t_header, t_group, t_file, t_detail where" + ownJobs(userObjectId) +
            " and t_detail.HeaderID = t_header.ObjectID"
            " and t_detail.DeleteFlag = 0"
            " and t_detail.Status = -1"

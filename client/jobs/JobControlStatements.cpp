@@ -100,7 +100,7 @@ std::string resumeTransaction(const std::vector<ResumeSelection>& jobs) {
         statements.push_back(requeueStatement(ids, true));
         statements.push_back(requeueStatement(ids, false));
         for (std::size_t i = 0; i < job.detailObjectIds.size(); ++i) {
-            statements.push_back("Update t_detail set EntryNo = " + str(static_cast<long long>(i + 1)) +
+            statements.push_back("Update t_detail set EntryNo = " + str(static_cast<long long>(i) + 1) +
                                  ", SortUnit = 0 where DeleteFlag = 0 AND ObjectID = " + str(job.detailObjectIds[i]));
         }
     }

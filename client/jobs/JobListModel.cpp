@@ -120,9 +120,11 @@ std::string JobListModel::PrinterText_(const JobRow& row) const {
 std::string JobListModel::FieldText_(const JobRow& row, const JobColumn& column) const {
     switch (column.kind) {
         case JobColumnKind::Status: {
-            std::string text = detailStatusText(row.status);
-            if (row.status == kStatusError && m_view == JobView::ByFile) text += ":" + row[JobField::ErrorDetail];
-            return text;
+            std::string statusText = detailStatusText(row.status);
+            if (row.status == kStatusError && m_view == JobView::ByFile) {
+                statusText += ":" + row[JobField::ErrorDetail];
+            }
+            return statusText;
         }
         case JobColumnKind::Printer: return PrinterText_(row);
         case JobColumnKind::Time: return withoutMilliseconds(row[column.field]);
@@ -134,20 +136,20 @@ std::string JobListModel::FieldText_(const JobRow& row, const JobColumn& column)
 }
 
 std::string JobListModel::SetText_(const DepartmentSet& set, const JobColumn& column) const {
-    std::vector<const JobRow*> rows;
-    for (const std::size_t index : set.rows) rows.push_back(&m_rows[index]);
+    std::vector<const JobRow*> members;
+    for (const std::size_t index : set.rows) members.push_back(&m_rows[index]);
     switch (column.kind) {
-        case JobColumnKind::Status: return detailStatusText(setStatus(rows));
-        case JobColumnKind::FileCount: return std::to_string(rows.size());
+        case JobColumnKind::Status: return detailStatusText(setStatus(members));
+        case JobColumnKind::FileCount: return std::to_string(members.size());
         case JobColumnKind::CopiesSum: {
             long total = 0;
-            for (const JobRow* row : rows) total += CServerAnswer::ToLong((*row)[column.field]);
+            for (const JobRow* row : members) total += CServerAnswer::ToLong((*row)[column.field]);
             return std::to_string(total);
         }
         case JobColumnKind::Printer: {
             // One printer for the set, or none named when its files go to several.
-            const std::string first = PrinterText_(*rows.front());
-            for (const JobRow* row : rows) {
+            std::string first = PrinterText_(*members.front());
+            for (const JobRow* row : members) {
                 if (PrinterText_(*row) != first) return {};
             }
             return first;
@@ -155,7 +157,7 @@ std::string JobListModel::SetText_(const DepartmentSet& set, const JobColumn& co
         case JobColumnKind::Field:
         case JobColumnKind::Time: break;
     }
-    return FieldText_(*rows.front(), column);
+    return FieldText_(*members.front(), column);
 }
 
 std::string JobListModel::text(int row, int column) const {

@@ -17,7 +17,7 @@ namespace client {
 class JobListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    JobListModel(JobScreenKind screen, QObject* parent = nullptr);
+    explicit JobListModel(JobScreenKind screen, QObject* parent = nullptr);
 
     JobScreenKind screen() const { return m_screen; }
     JobView view() const { return m_view; }

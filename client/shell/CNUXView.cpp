@@ -18,14 +18,14 @@ CNUXView::CNUXView(QWidget* parent) : QWidget(parent) {
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     for (const SettingsPageInfo& info : kSettingsPages) {
-        auto* button = new QPushButton(QString::fromUtf8(info.name), this);
-        button->setObjectName(QStringLiteral("settingsPage%1Button").arg(info.page));
-        button->setCheckable(true);
-        group->addButton(button, info.page);
-        layout->addWidget(button);
-        m_buttons[static_cast<std::size_t>(info.page - 1)] = button;
+        auto* pageButton = new QPushButton(QString::fromUtf8(info.name), this);
+        pageButton->setObjectName(QStringLiteral("settingsPage%1Button").arg(info.page));
+        pageButton->setCheckable(true);
+        group->addButton(pageButton, info.page);
+        layout->addWidget(pageButton);
+        m_buttons[static_cast<std::size_t>(info.page - 1)] = pageButton;
         const int page = info.page;
-        connect(button, &QPushButton::clicked, this, [this, page] {
+        connect(pageButton, &QPushButton::clicked, this, [this, page] {
             if (m_document == nullptr) {
                 showError("ドキュメントの取得に失敗しました。");
                 return;

@@ -88,7 +88,7 @@ void CResultView::Refresh() {
     if (shown == nullptr) return;
     m_listTimer.stop();
     m_session.RunGuarded([shown] { shown->Update(true); });
-    if (shownJobScreen() == shown) m_listTimer.start(CycleMilliseconds_());
+    if (isVisible()) m_listTimer.start(CycleMilliseconds_());  // not after the window closed meanwhile
 }
 
 void CResultView::RunListAction(const std::function<void(CJobScreen&)>& action) {
@@ -96,14 +96,14 @@ void CResultView::RunListAction(const std::function<void(CJobScreen&)>& action) 
     if (shown == nullptr) return;
     m_listTimer.stop();
     m_session.RunGuarded([&] { action(*shown); });
-    if (shownJobScreen() == shown) m_listTimer.start(CycleMilliseconds_());
+    if (isVisible()) m_listTimer.start(CycleMilliseconds_());  // not after the window closed meanwhile
 }
 
 void CResultView::OnListTimer_() {
     CJobScreen* shown = shownJobScreen();
     if (shown == nullptr) return;
     m_session.RunGuarded([shown] { shown->Update(false); });
-    if (shownJobScreen() == shown && !m_listTimer.isActive()) m_listTimer.start(CycleMilliseconds_());
+    if (isVisible() && !m_listTimer.isActive()) m_listTimer.start(CycleMilliseconds_());
 }
 
 void CResultView::StartNotifications() { m_notificationTimer.start(CycleMilliseconds_()); }
@@ -114,7 +114,7 @@ void CResultView::StopTimers() {
 }
 
 void CResultView::OnNotificationTimer_() {
-    if (m_session.RunGuarded([this] { m_notifier->CheckAndShow(window()); })) {
+    if (m_session.RunGuarded([this] { m_notifier->CheckAndShow(window()); }) && isVisible()) {
         m_notificationTimer.start(CycleMilliseconds_());
     }
 }

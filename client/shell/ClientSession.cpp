@@ -15,9 +15,9 @@ ClientSession::ClientSession(std::filesystem::path programFolder)
 ClientSession::~ClientSession() = default;
 
 std::unique_ptr<CRequest2> ClientSession::NewRequest2() const {
-    auto request = std::make_unique<CRequest2>();
-    request->connect(m_server.host, m_server.port);
-    return request;
+    auto management = std::make_unique<CRequest2>();
+    management->connect(m_server.host, m_server.port);
+    return management;
 }
 
 void ClientSession::setOptions(std::unique_ptr<GfxNodeEx> options) { m_options = std::move(options); }

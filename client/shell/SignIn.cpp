@@ -52,7 +52,7 @@ SignInResult signInQuillon(CRequest& request, const ServerEndpoint& server, cons
     try {
         const auto config = request.GetServerXMLData("QuillonConfig");
         const GfxNode* account = config ? config->getChild("wps/answer/QuillonConfig") : nullptr;
-        const SignInResult database =
+        SignInResult database =
             judge(request
                       .loginDBToQuillon(account != nullptr ? account->getAttrOr("DBUser") : std::string(),
                                         account != nullptr ? account->getAttrOr("DBPassword") : std::string(),

@@ -126,7 +126,7 @@ CreatedJob JobFixture::add(const JobSpec& spec) {
         const std::string plan = q(job.number + "-" + spec.files[i]);
         const std::string source = "/srv/drawings/" + plan;
         fileBatch.push_back("insert into t_file " + kFileColumns + " values(" + owner.userId + ", 1, getDate(), 0, '" +
-                            plan + "', 'DOC-" + n(static_cast<long long>(i + 1)) + "', NULL, 0, 0, '', 0, '" + source +
+                            plan + "', 'DOC-" + n(static_cast<long long>(i) + 1) + "', NULL, 0, 0, '', 0, '" + source +
                             "', NULL, 1, NULL, NULL)");
         fileBatch.push_back("select TOP 1 ObjectID, '" + n(static_cast<long long>(i)) +
                             "' as FileIndexNo from t_file where OwnerID = " + owner.userId +
@@ -142,7 +142,7 @@ CreatedJob JobFixture::add(const JobSpec& spec) {
     std::vector<std::string> detailBatch;
     const std::string printer = n(spec.printer);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string entryNo = n(static_cast<long long>(i + 1));
+        const std::string entryNo = n(static_cast<long long>(i) + 1);
         detailBatch.push_back("insert into t_detail " + kDetailColumns + " values(" +
                               detailValues(spec, owner, job, files[i], entryNo) + ")");
         detailBatch.push_back("select TOP 1 ObjectID, FileID, HeaderID, '" + entryNo + "' as DetailIndexNo, '" +

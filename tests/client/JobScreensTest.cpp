@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), std::vector<std::string>({"CSV出力が完了しました"}));
 
         std::string expected;
-        JobListModel& model = log.listModel();
+        const JobListModel& model = log.listModel();
         for (int row = -1; row < model.rowCount(); ++row) {
             for (int column = kJobKeyColumns; column < model.columnCount(); ++column) {
                 if (column > kJobKeyColumns) expected += ',';

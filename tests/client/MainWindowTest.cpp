@@ -30,13 +30,13 @@ using tarnwick_test::DemoServer;
 
 namespace {
 
-QString contentName(CMainFrame& frame) { return frame.mainPane()->currentContent()->objectName(); }
+QString contentName(const CMainFrame& frame) { return frame.mainPane()->currentContent()->objectName(); }
 
-void clickNavigation(CMainFrame& frame, int screen) {
+void clickNavigation(const CMainFrame& frame, int screen) {
     QTest::mouseClick(frame.navigationBar()->button(screen), Qt::LeftButton);
 }
 
-void clickSettingsPage(CMainFrame& frame, int page) {
+void clickSettingsPage(const CMainFrame& frame, int page) {
     clickNavigation(frame, kSettingsScreen);
     QTest::mouseClick(frame.settingsList()->button(page), Qt::LeftButton);
 }

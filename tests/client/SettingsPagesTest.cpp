@@ -29,7 +29,7 @@ using tarnwick_test::DemoServer;
 
 namespace {
 
-QWidget& openPage(CMainFrame& frame, int page) {
+QWidget& openPage(const CMainFrame& frame, int page) {
     QTest::mouseClick(frame.navigationBar()->button(kSettingsScreen), Qt::LeftButton);
     QTest::mouseClick(frame.settingsList()->button(page), Qt::LeftButton);
     return *frame.mainPane()->currentContent();
