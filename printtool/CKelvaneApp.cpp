@@ -106,7 +106,11 @@ bool CKelvaneApp::PreparePlotFile_(const CKelvaneCommandLineInfo& commandLine) {
 
 void CKelvaneApp::LoadConfiguration_() {
     CKelvaneConfigXml config(m_programFolder);
-    if (!config.Load()) throw GfxException(10000, kBadConfigurationMessage, __FILE__, __LINE__);
+    const bool loaded = config.Load();
+    // Why, in words, before the run's own message: a folder that is a file, a
+    // file that is not XML (moved aside and replaced), a seed that is missing.
+    if (!config.GetLoadNote().empty()) ReportLine_(config.GetLoadNote());
+    if (!loaded) throw GfxException(10000, kBadConfigurationMessage, __FILE__, __LINE__);
 
     m_serverHost = config.getVal("kelvane/server", "name").value_or("");
     m_serverPort = config.getVal("kelvane/server", "port").value_or("");
@@ -128,8 +132,10 @@ void CKelvaneApp::SignInAndRunPlotFile_() {
 }
 
 void CKelvaneApp::ReportException_(const char* message) {
-    const std::string line =
-        "エラー番号:" + std::to_string(kFailedRun) + " \"" + (message != nullptr ? message : "") + "\"";
+    ReportLine_("エラー番号:" + std::to_string(kFailedRun) + " \"" + (message != nullptr ? message : "") + "\"");
+}
+
+void CKelvaneApp::ReportLine_(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     m_failed = true;
     m_plotLog.WriteLog(kErrorLevel, "%s", line.c_str());

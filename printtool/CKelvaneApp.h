@@ -60,6 +60,8 @@ private:
     std::string GetSystemCoopName_();
     std::string GetQuillonDataForm_();
     void ReportException_(const char* message);
+    // An error line on the standard error stream and in the plot log.
+    void ReportLine_(const std::string& line);
     void ReportError_(const std::string& message);
 
     std::filesystem::path m_programFolder;

@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-#include "papersize/CursorSweep.h"
-
 namespace papersize {
-
-namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-
-}  // namespace
 
 BadCharacterSearch::BadCharacterSearch(std::string_view pattern) : m_pattern(pattern) {
     m_distanceToEnd.fill(m_pattern.size());
@@ -35,47 +27,20 @@ std::size_t BadCharacterSearch::Shift(const char* window) const {
     return shift < 1 ? 2 : static_cast<std::size_t>(shift);
 }
 
-std::size_t BadCharacterSearch::FindStarts_(const char* text, std::size_t first, std::size_t last) const {
-    for (std::size_t start = first; start <= last;) {
-        const std::size_t shift = Shift(text + start);
+std::size_t BadCharacterSearch::Find(std::string_view text, std::size_t from, std::size_t to) const {
+    const std::size_t length = m_pattern.size();
+    to = std::min(to, text.size());
+    if (length == 0 || from > to || to - from < length) {
+        return std::string_view::npos;
+    }
+    for (std::size_t start = from; start <= to - length;) {
+        const std::size_t shift = Shift(text.data() + start);
         if (shift == 0) {
             return start;
         }
         start += shift;
     }
-    return npos;
-}
-
-std::size_t BadCharacterSearch::FindStartingIn(std::string_view text, std::size_t first, std::size_t end) const {
-    const std::size_t length = m_pattern.size();
-    if (length == 0 || text.size() < length) {
-        return npos;
-    }
-    end = std::min(end, text.size() - length + 1);
-    for (std::size_t block = first; block < end; block += kBlockBytes) {
-        const std::size_t blockLast = std::min(end - 1, block + kBlockBytes - 1);
-        if (blockLast - block < kMinInterleavedBytes) {
-            const std::size_t found = FindStarts_(text.data(), block, blockLast);
-            if (found != npos) {
-                return found;
-            }
-            continue;
-        }
-        const std::size_t found = FindWithCursors(*this, text.data(), block, blockLast);
-        if (found != npos) {
-            return found;
-        }
-    }
-    return npos;
-}
-
-std::size_t BadCharacterSearch::Find(std::string_view text, std::size_t from, std::size_t to) const {
-    const std::size_t length = m_pattern.size();
-    to = std::min(to, text.size());
-    if (length == 0 || from > to || to - from < length) {
-        return npos;
-    }
-    return FindStartingIn(text, from, to - length + 1);
+    return std::string_view::npos;
 }
 
 }  // namespace papersize

@@ -1,4 +1,5 @@
-// Measuring a PDF drawing: the first page box found by the byte scanner,
+// Measuring a PDF drawing: the first page box found by the byte scanner, or,
+// where the scanner finds none, the first page as a PDF library reads it;
 // classified in whole millimetres.
 
 #include "jobcore/CPdfFileSize.h"
@@ -7,22 +8,46 @@
 
 #include "jobcore/DIzizSystemLogStream.h"
 #include "papersize/PdfPageBoxScanner.h"
+#include "papersize/PdfPagesLoader.h"
 
 namespace {
 
 constexpr const char* kCheckFileSize = "CPdfFileSize::CheckFileSize";
 
+// The byte scanner's first page; where it finds no page box (page objects in
+// compressed object streams, most often), the library reader's. A negative
+// result is CPdfFileSize's code.
+int MeasureFirstPage(const std::string& path, papersize::PdfPageSize& page) {
+    std::vector<papersize::PdfPageSize> pages;
+    const int scanned = papersize::ScanPdfFile(path, papersize::kScanFirstPage, 1, pages);
+    if (scanned > 0) {
+        page = pages.front();
+        return CPdfFileSize::PDF_SUCCESS;
+    }
+    if (scanned != CPdfFileSize::PDF_ERR_NO_PAGE) {
+        return scanned;
+    }
+    DIZIZ_SYSLOG(EL_DEBUG) << kCheckFileSize << "：" << "ページ境界が見つからないため、PDFライブラリで読み取ります ファイル名["
+                           << path << "]";
+    std::string problem;
+    const int read = papersize::ReadFirstPageThroughModule(path, page, problem);
+    if (!problem.empty()) {
+        DIZIZ_SYSLOG(EL_ERROR) << kCheckFileSize << "：" << "PDFライブラリで読み取れません ファイル名[" << path
+                               << "] " << problem;
+    }
+    return read;
+}
+
 }  // namespace
 
 int CPdfFileSize::CheckFileSize(PdfSizeInfo& info, const tmSIZE& margin) {
-    std::vector<papersize::PdfPageSize> pages;
-    const int scanned = papersize::ScanPdfFile(info.path, papersize::kScanFirstPage, 1, pages);
-    if (scanned < 0) {
+    papersize::PdfPageSize page;
+    const int measured = MeasureFirstPage(info.path, page);
+    if (measured < 0) {
         DIZIZ_SYSLOG(EL_ERROR) << kCheckFileSize << "：" << "Pdfファイルサイズ取得エラー ファイル名[" << info.path
                                << "]";
-        return scanned;
+        return measured;
     }
-    const papersize::PdfPageSize& page = pages.front();
     DIZIZ_SYSLOG(EL_DEBUG) << kCheckFileSize << "：" << "nXSize[" << page.widthMm << "], nYSize[" << page.heightMm
                            << "], sizeMargin.cx[" << margin.cx << "], sizeMargin.cy[" << margin.cy << "]";
 

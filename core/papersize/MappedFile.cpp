@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "twplatform/UniqueFd.h"
 
 namespace papersize {
@@ -32,6 +34,20 @@ MappedFile::MappedFile(const std::string& path) {
 MappedFile::~MappedFile() {
     if (m_address != nullptr) {
         ::munmap(m_address, m_size);
+    }
+}
+
+void MappedFile::ReleaseBefore(std::size_t position) {
+    const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(position, m_size) / pageSize * pageSize;
+    if (m_address == nullptr || end <= m_released) {
+        return;
+    }
+    // The mapping is private and never written, so dropping its pages loses
+    // nothing. Should the advice fail, the pages merely stay resident, and the
+    // next call tries again.
+    if (::madvise(static_cast<char*>(m_address) + m_released, end - m_released, MADV_DONTNEED) == 0) {
+        m_released = end;
     }
 }
 

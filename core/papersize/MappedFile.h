@@ -1,6 +1,7 @@
 #pragma once
 // A whole regular file mapped read-only into memory, unmapped and closed on
-// destruction.
+// destruction. Pages a reader has passed can be given back, so that reading a
+// large file from start to end keeps only a little of it resident.
 
 #include <cstddef>
 #include <string>
@@ -23,10 +24,15 @@ public:
     // The file's bytes; empty unless status() is Mapped.
     std::string_view bytes() const;
 
+    // Drops the whole pages before `position` from this process's memory. They
+    // stay readable: a later read loads them again from the page cache.
+    void ReleaseBefore(std::size_t position);
+
 private:
     Status m_status = Status::OpenFailed;
     void* m_address = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_released = 0;  // pages before this offset have been given back
 };
 
 }  // namespace papersize

@@ -61,7 +61,7 @@ CRequest2::~CRequest2() = default;
 void CRequest2::connect(const std::string& host, int port) {
     m_hostName = host;
     m_portNo = port;
-    jobcore_protocol::setUpSystemLogOnFirstConnect("CRequest2::connect() :");
+    jobcore_protocol::setUpSystemLogOnFirstConnect("CRequest2::connect()", host, port);
 }
 
 void CRequest2::lock() { jobcore_protocol::managementLock().lock(); }

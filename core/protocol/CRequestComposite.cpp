@@ -61,8 +61,10 @@ int CRequest::item_delete2(const std::string& table, const std::optional<std::st
                            << (realDelete != 0 ? "レコード削除(RealDelete) " : "レコード削除(DeleteFlag) ")
                            << "テーブル名:" << table << ", 検索条件:" << filter.value_or(std::string());
     try {
-        const auto list =
-            BoardRequest_("item_list", table, filter, OnLostConnection::Propagate, jobcore_protocol::kListFailed);
+        // The listing is an item_list in every respect: a lost connection there
+        // raises the flag and shows its box as item_list does, so that later
+        // operations (logout) know it was reported.
+        const auto list = item_list(table, filter);
         const auto rows = jobcore_protocol::recordRows(*list);
         for (const GfxNode* row : rows) DeleteRequest_(table, rowObjectId(*row), realDelete, OnLostConnection::Propagate);
         return static_cast<int>(rows.size());

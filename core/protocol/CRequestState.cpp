@@ -11,7 +11,7 @@ CRequest::~CRequest() = default;
 void CRequest::connect(const std::string& host, int port) {
     putHostName(host);
     putPortNo(port);
-    jobcore_protocol::setUpSystemLogOnFirstConnect("CRequest::connect() :");
+    jobcore_protocol::setUpSystemLogOnFirstConnect("CRequest::connect()", host, port);
 }
 
 void CRequest::putHostName(const std::string& host) {

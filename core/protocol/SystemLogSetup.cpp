@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "dav/GfxException.h"
 #include "jobcore/CConfigXml.h"
 #include "jobcore/DIzizSystemLogStream.h"
 #include "protocol/AnswerReading.h"
+#include "support/ModuleIdentity.h"
 
 namespace jobcore_protocol {
 
 namespace {
 
 constexpr long kDefaultThreshold = EL_DEBUG;
-const char* const kModuleName = "jobcore.dll";
 
 // Two threads connecting at once must not both set the log up.
 std::mutex g_setUpMutex;
@@ -26,13 +27,16 @@ EnumErrorLevel thresholdOf(const CConfigXml& config) {
 
 }  // namespace
 
-void setUpSystemLogOnFirstConnect(std::string_view connectLine) {
+void setUpSystemLogOnFirstConnect(std::string_view operation, std::string_view host, int port) {
     const std::lock_guard guard(g_setUpMutex);
     if (g_PlotSysLog.IsInitialized()) return;
     CConfigXml config;
     if (config.read() == 0) GFX_THROW(0, "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。");
-    g_PlotSysLog.Initialize(SS_COMMON, kModuleName, thresholdOf(config));
-    DIZIZ_SYSLOG(EL_INFO) << connectLine;
+    const std::string moduleName(jobcore_support::kModuleName);  // the log keeps a copy
+    const char* const module = moduleName.c_str();
+    g_PlotSysLog.Initialize(SS_COMMON, module, thresholdOf(config));
+    DIZIZ_SYSLOG(EL_INFO) << operation << " :接続先 " << host << ":" << port << " (" << jobcore_support::kModuleName
+                          << " " << jobcore_support::BuildVersion() << ")";
 }
 
 void closeSystemLog() noexcept {

@@ -7,9 +7,10 @@
 namespace jobcore_protocol {
 
 // While the system log is not set up: reads TarnwickClient.xml, sets the log up with
-// the threshold of kelvane/Log@Level (4 when absent) and writes connectLine at level 3.
-// An unusable configuration file throws GfxException code 0.
-void setUpSystemLogOnFirstConnect(std::string_view connectLine);
+// the threshold of kelvane/Log@Level (4 when absent) and writes at level 3 that
+// `operation` ("CRequest::connect()") connects to host and port, naming this
+// library and its version. An unusable configuration file throws GfxException code 0.
+void setUpSystemLogOnFirstConnect(std::string_view operation, std::string_view host, int port);
 
 // Closes one use of the system log (uses are counted).
 void closeSystemLog() noexcept;

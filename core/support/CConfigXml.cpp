@@ -42,6 +42,10 @@ std::string builtInFileBytes() {
 void createBuiltInFile(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        throwConfigError(jobcore_support::formatPrintf("ユーザーフォルダ %s を作成できませんでした。(%s)",
+                                                       path.parent_path().c_str(), ec.message().c_str()));
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::string bytes = builtInFileBytes();
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -52,10 +56,11 @@ void createBuiltInFile(const fs::path& path) {
     }
 }
 
-// Moves a broken file to the first free "<path>.NNN" so that nothing in it is lost.
-void moveAside(const fs::path& path) {
+// Moves a broken file to the first free "<path>.NNN" so that nothing in it is lost;
+// the name it now has.
+fs::path moveAside(const fs::path& path) {
     for (int number = 0; number < kMaxAsideCopies; ++number) {
-        const fs::path aside = jobcore_support::formatPrintf("%s.%03d", path.c_str(), number);
+        fs::path aside = jobcore_support::formatPrintf("%s.%03d", path.c_str(), number);
         if (pathIsTaken(aside)) continue;
         std::error_code ec;
         fs::rename(path, aside, ec);
@@ -64,7 +69,7 @@ void moveAside(const fs::path& path) {
                                                            path.c_str(), aside.c_str(),
                                                            ec.message().c_str()));
         }
-        return;
+        return aside;
     }
     throwConfigError(jobcore_support::formatPrintf(
         "%s は壊れていますが、退避先 (.000 ～ .099) がすべて使用済みです。", path.c_str()));
@@ -76,7 +81,7 @@ CConfigXml::CConfigXml() : m_path(UserConfigPath()), m_document(emptyDocument())
 
 CConfigXml::~CConfigXml() = default;
 
-CConfigXml::CConfigXml(const CConfigXml& other) : m_path(other.m_path) {
+CConfigXml::CConfigXml(const CConfigXml& other) : m_path(other.m_path), m_readNote(other.m_readNote) {
     auto copy = other.m_document->duplicate(true);
     m_document.reset(static_cast<GfxNodeEx*>(copy.release()));
 }
@@ -85,6 +90,7 @@ CConfigXml& CConfigXml::operator=(const CConfigXml& other) {
     if (this != &other) {
         CConfigXml copy(other);
         m_path = std::move(copy.m_path);
+        m_readNote = std::move(copy.m_readNote);
         m_document = std::move(copy.m_document);
     }
     return *this;
@@ -108,6 +114,8 @@ std::string CConfigXml::UserConfigPath() {
 
 int CConfigXml::read() {
     m_path = UserConfigPath();
+    m_readNote.clear();
+    std::string whyUnreadable;
     try {
         auto parsed = emptyDocument();
         GfxSax2(*parsed).parseFile(m_path);
@@ -117,19 +125,37 @@ int CConfigXml::read() {
         }
         m_document = std::move(parsed);
         return 1;
-    } catch (const GfxExceptionBase&) {
+    } catch (const GfxExceptionBase& error) {
         // Broken or missing: continue with the built-in document and repair the file.
+        whyUnreadable = error.getErrorMessage();
     }
 
     LoadBuiltInDocument_();
     try {
-        RepairFile_();
+        const std::string aside = RepairFile_();
+        if (!aside.empty()) {
+            m_readNote = jobcore_support::formatPrintf(
+                "クライアント環境ファイル %s は XML として正しくありません (%s)。%s に退避し、初期設定で作り直しました。",
+                m_path.c_str(), whyUnreadable.c_str(), aside.c_str());
+        }
         return 1;
     } catch (const GfxExceptionBase& error) {
-        twplatform::showMessageBox(error.getErrorMessage(), twplatform::kMessageCaption,
-                                   twplatform::MessageIcon::Exclamation);
+        m_readNote = error.getErrorMessage();
+        twplatform::showMessageBox(m_readNote, twplatform::kMessageCaption, twplatform::MessageIcon::Exclamation);
         return 0;
     }
+}
+
+std::string CConfigXml::UserFolderProblem_(const std::string& configPath) {
+    const fs::path folder = fs::path(configPath).parent_path();
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        return jobcore_support::formatPrintf(
+            "ユーザーフォルダ %s がフォルダではなくファイルのため、クライアント環境ファイルを置けません。",
+            folder.c_str());
+    }
+    return {};
 }
 
 void CConfigXml::LoadBuiltInDocument_() {
@@ -139,16 +165,18 @@ void CConfigXml::LoadBuiltInDocument_() {
     m_document = std::move(builtIn);
 }
 
-void CConfigXml::RepairFile_() const {
+std::string CConfigXml::RepairFile_() const {
     const fs::path path(m_path);
+    if (const std::string problem = UserFolderProblem_(m_path); !problem.empty()) throwConfigError(problem);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (fs::is_directory(status)) {
         throwConfigError(jobcore_support::formatPrintf(
             "%s はフォルダです。クライアント環境ファイルとして使用できません。", m_path.c_str()));
     }
-    if (fs::exists(status)) moveAside(path);
+    const fs::path aside = fs::exists(status) ? moveAside(path) : fs::path();
     createBuiltInFile(path);
+    return aside.string();
 }
 
 std::optional<std::string> CConfigXml::getVal(std::string_view path, std::string_view attribute) const {
@@ -179,13 +207,21 @@ GfxNode& CConfigXml::ensureElement(std::string_view path) {
     return *element;
 }
 
-bool CConfigXml::SeedUserFile(const fs::path& folder) {
+bool CConfigXml::SeedUserFile(const fs::path& folder, std::string* note) {
     const fs::path userFile = UserConfigPath();
     if (pathIsTaken(userFile)) return true;
+    const fs::path seed = folder / kFileName;
+    std::string problem;
     std::error_code ec;
     fs::create_directories(userFile.parent_path(), ec);
-    if (ec) return false;
-    return fs::copy_file(folder / kFileName, userFile, fs::copy_options::overwrite_existing, ec) && !ec;
+    if (ec) {
+        problem = "ユーザーフォルダ " + userFile.parent_path().string() + " を作成できません。(" + ec.message() + ")";
+    } else if (!fs::copy_file(seed, userFile, fs::copy_options::overwrite_existing, ec) || ec) {
+        problem = "プログラムフォルダの " + seed.string() + " を " + userFile.string() + " にコピーできません。(" +
+                  ec.message() + ")";
+    }
+    if (note != nullptr) *note = problem;
+    return problem.empty();
 }
 
 int CConfigXml::write() {

@@ -2,15 +2,10 @@
 
 #include <string_view>
 
+#include "support/ModuleIdentity.h"
 #include "twplatform/RegistryStore.h"
 
 namespace {
-
-#ifdef TARNWICK_VERSION
-constexpr std::string_view kBuildVersion = TARNWICK_VERSION;
-#else
-constexpr std::string_view kBuildVersion = {};
-#endif
 
 constexpr std::string_view kEscapedAmpersand = "&amp;";
 
@@ -50,7 +45,7 @@ void DIzizUtil::GetVersion(const std::string& kind, std::string& out) {
     out.clear();
     if (kind == "client") {
         out = twplatform::readRegistryValue(twplatform::kClientRegistryKey, "version")
-                  .value_or(std::string(kBuildVersion));
+                  .value_or(std::string(jobcore_support::BuildVersion()));
     } else if (kind == "server") {
         out = twplatform::readRegistryValue(twplatform::kServerRegistryKey, "version").value_or("");
     }

@@ -21,6 +21,9 @@ namespace {
 
 constexpr long kXmlErrorCode = 10000;
 constexpr std::size_t kFeedChunk = std::size_t{64} * 1024;
+// Deeper documents are refused: the system's documents nest a few levels, and a tree
+// millions of levels deep would exhaust the stack when it is copied or freed.
+constexpr std::size_t kMaxDepth = 256;
 
 [[noreturn]] void throwAtLine(const std::string& source, std::size_t line, const std::string& detail) {
     GFX_THROW(kXmlErrorCode, source + " の " + std::to_string(line) + " 行目: " + detail);
@@ -68,6 +71,13 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
                     const xmlChar** attributes) {
     TreeBuilder& builder = builderOf(context);
+    if (builder.open.size() >= kMaxDepth) {
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        builder.fail("要素の入れ子が深すぎます（" + std::to_string(kMaxDepth) + " 段まで）。",
+                     static_cast<std::size_t>(xmlSAX2GetLineNumber(parser)));
+        xmlStopParser(parser);
+        return;
+    }
     GfxNode& parent = builder.open.empty() ? builder.document : *builder.open.back();
     GfxNode* node = parent.spawn(qualifiedName(prefix, localName));
     for (int i = 0; i < namespaceCount; ++i) {

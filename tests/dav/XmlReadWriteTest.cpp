@@ -82,6 +82,14 @@ struct BadInput {
 
 class XmlBadInput : public ::testing::TestWithParam<BadInput> {};
 
+// `depth` elements, each inside the one before, closed properly.
+std::string NestedElements(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<a>";
+    for (int i = 0; i < depth; ++i) xml += "</a>";
+    return xml;
+}
+
 TEST_P(XmlBadInput, FailsWithAClearMessageAndLeavesTheRootAlone) {
     GfxNode root(GfxNode::kDocument);
     root.spawn("kept");
@@ -105,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"Empty", "", "行目"},
         BadInput{"NotXml", "server=host\nport=1", "1 行目"},
         BadInput{"Doctype", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>", "DOCTYPE"},
-        BadInput{"InvalidUtf8", "<a>\xFF\xFE</a>", "1 行目"}),
+        BadInput{"InvalidUtf8", "<a>\xFF\xFE</a>", "1 行目"},
+        BadInput{"DeeplyNested", NestedElements(257), "入れ子"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(XmlReadWrite, UnreadableFileAndFolderFail) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,10 +148,61 @@ TEST_F(PrintStartupTest, UnusableConfigurationEndsTheRunWithItsMessage) {
     fs::create_directories(userConfig());  // a folder where the file should be
     EXPECT_EQ(run(completeLine()), -200);
     const auto lines = readLines(startLog());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(std::string(" 1 ERROR => ") + kBadConfiguration), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(" 1 ERROR => " + userConfig().string() + " はフォルダです。"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(std::string(" 1 ERROR => ") + kBadConfiguration), std::string::npos) << lines[1];
     EXPECT_EQ(m_boxes.size(), 1u);  // the reader said why
 }
+
+// A configuration the tool cannot use as it stands is named in words, on the
+// standard error stream (the start-up log may be out of reach) and in the log.
+struct ConfigurationProblemCase {
+    const char* name;
+    // Given the user folder and the program folder.
+    std::function<void(const fs::path&, const fs::path&)> arrange;
+    std::function<std::string(const fs::path&, const fs::path&)> said;
+};
+
+class PrintConfigurationProblemTest : public PrintStartupTest,
+                                      public ::testing::WithParamInterface<ConfigurationProblemCase> {};
+
+TEST_P(PrintConfigurationProblemTest, SaysWhatIsWrong) {
+    GetParam().arrange(userFolder(), programFolder());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(completeLine()), -200);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    const std::string said = GetParam().said(userFolder(), programFolder());
+    EXPECT_NE(errors.find(said), std::string::npos) << errors;
+    std::error_code ec;
+    if (fs::is_directory(userFolder() / "Comlog", ec)) {
+        EXPECT_NE(readFile(startLog()).find(" 1 ERROR => " + said), std::string::npos);
+    }
+}
+
+const fs::path kConfigName = "TarnwickClient.xml";
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, PrintConfigurationProblemTest,
+    ::testing::Values(
+        ConfigurationProblemCase{
+            "UserFolderIsAFile", [](const fs::path& user, const fs::path&) { writeFile(user, "not a folder"); },
+            [](const fs::path& user, const fs::path&) {
+                return "ユーザーフォルダ " + user.string() +
+                       " がフォルダではなくファイルのため、クライアント環境ファイルを置けません。\n";
+            }},
+        ConfigurationProblemCase{
+            "FileIsNotXml",
+            [](const fs::path& user, const fs::path&) { writeFile(user / kConfigName, "server=127.0.0.1\n"); },
+            [](const fs::path& user, const fs::path&) {
+                return "クライアント環境ファイル " + (user / kConfigName).string() + " は XML として正しくありません";
+            }},
+        ConfigurationProblemCase{
+            "SeedIsMissing", [](const fs::path&, const fs::path& program) { fs::remove(program / kConfigName); },
+            [](const fs::path& user, const fs::path& program) {
+                return "プログラムフォルダの " + (program / kConfigName).string() + " を " +
+                       (user / kConfigName).string() + " にコピーできません。";
+            }}),
+    [](const ::testing::TestParamInfo<ConfigurationProblemCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintStartupTest, MissingSeedEndsTheRunWithTheConfigurationMessage) {
     fs::remove(programFolder() / "TarnwickClient.xml");

@@ -28,6 +28,10 @@ public:
     // Returns 1 when a usable document is in memory, 0 when the repair failed (a
     // message box has said why; the built-in document is in memory either way).
     int read();
+    // In words, what the last read found wrong: why a broken file was moved aside
+    // and replaced (read gave 1), or why no usable file could be made (read gave
+    // 0). Empty when the file was read as it stood, or was missing and created.
+    const std::string& GetReadNote() const { return m_readNote; }
 
     // The attribute of the first element reached by path ("kelvane/server"); nullopt
     // when the element or the attribute is missing.
@@ -52,13 +56,21 @@ public:
     static std::string UserConfigPath();
     // When the user has no TarnwickClient.xml yet, copies the one in folder (the copy
     // installed beside the programs) there, creating the user folder. False when a copy
-    // was needed and could not be made.
-    static bool SeedUserFile(const std::filesystem::path& folder);
+    // was needed and could not be made; note, when given, then says why in words.
+    static bool SeedUserFile(const std::filesystem::path& folder, std::string* note = nullptr);
+
+protected:
+    // Why the folder that holds `configPath` cannot hold it (it is a file); empty
+    // when it can, or does not exist yet.
+    static std::string UserFolderProblem_(const std::string& configPath);
 
 private:
     void LoadBuiltInDocument_();
-    void RepairFile_() const;
+    // Moves a broken file aside and writes the built-in document; the name the
+    // broken file was moved to, empty when there was none.
+    std::string RepairFile_() const;
 
     std::string m_path;
+    std::string m_readNote;
     std::unique_ptr<GfxNodeEx> m_document;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // Finds the page box of the first page of a PDF drawing by scanning its bytes
-// and classifies its paper size. Encrypted PDFs and PDF packages are refused.
+// (or, where the scan finds none, as the page objects lie in compressed object
+// streams, through a PDF library) and classifies its paper size. Encrypted
+// PDFs and PDF packages are refused.
 
 #include <string>
 

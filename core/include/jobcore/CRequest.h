@@ -94,7 +94,8 @@ public:
     // The full record of the first matching row; null when nothing matches.
     std::unique_ptr<GfxNodeEx> item_listget(const std::string& table, const std::optional<std::string>& filter);
     // Deletes every matching row; the number of rows listed, -1 after a failed step
-    // (logged and, in GUI mode, shown once; the rows before it stay deleted).
+    // (logged and, in GUI mode, shown; the rows before it stay deleted). A lost
+    // connection while listing is first reported as item_list reports it.
     int item_delete2(const std::string& table, const std::optional<std::string>& filter, int realDelete);
     // 1 when no undeleted row of the record's table has the same value in field (or the
     // record has no such field). A duplicate shows a message box and gives 0; so does a

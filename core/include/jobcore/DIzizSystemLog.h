@@ -1,7 +1,7 @@
 #pragma once
 // The system log file shared by every program and process of a user:
 //
-//   2024/05/01-09:30:00 [host:012345:共通機能:jobcore.dll] BaseController 12 [INFO] text\r\n
+//   2024/05/01-09:30:00 [host:012345:共通機能:libjobcore.so] BaseController 12 [INFO] text\r\n
 //
 // Appends are serialised across processes by a lock file beside the log (waiting at
 // most 1500 ms). When the file reaches its size limit it is rotated, still under the

@@ -42,6 +42,22 @@ void WriteImage(TIFF* tiff, const TiffImage& image) {
     }
 }
 
+void PutBigEndian(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFU));
+    }
+}
+
+std::string HexOf(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes) {
+        hex.push_back(kDigits[(static_cast<unsigned char>(c) >> 4) & 0xFU]);
+        hex.push_back(kDigits[static_cast<unsigned char>(c) & 0xFU]);
+    }
+    return hex + ">";
+}
+
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFU));
@@ -108,6 +124,53 @@ std::string OnePagePdf(std::string_view box, std::string_view pageExtra) {
     pdf += "] ";
     pdf += pageExtra;
     pdf += ">>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    return pdf;
+}
+
+std::string ObjectStreamPdf(const std::vector<std::string>& pages, std::string_view pagesExtra,
+                            std::string_view catalogExtra) {
+    // Objects 1 (catalog), 2 (page tree) and 3... (pages) live in the object
+    // stream that follows them; the cross-reference stream comes last.
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R " + std::string(catalogExtra) + " >>"};
+    std::string kids;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        kids += std::to_string(3 + i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R " + pages[i] + " >>");
+    }
+    objects.insert(objects.begin() + 1, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                            std::to_string(pages.size()) + " " + std::string(pagesExtra) + " >>");
+    std::string header;
+    std::string body;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        header += std::to_string(i + 1) + " " + std::to_string(body.size()) + " ";
+        body += objects[i] + "\n";
+    }
+    const std::uint32_t streamNumber = static_cast<std::uint32_t>(objects.size()) + 1;
+    const std::uint32_t xrefNumber = streamNumber + 1;
+    const std::string encoded = HexOf(header + body);
+
+    std::string pdf = "%PDF-1.5\n";
+    const auto streamOffset = static_cast<std::uint32_t>(pdf.size());
+    pdf += std::to_string(streamNumber) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(objects.size()) +
+           " /First " + std::to_string(header.size()) + " /Filter /ASCIIHexDecode /Length " +
+           std::to_string(encoded.size()) + " >>\nstream\n" + encoded + "\nendstream\nendobj\n";
+    const auto xrefOffset = static_cast<std::uint32_t>(pdf.size());
+
+    std::string entries;  // type (1 byte), field 2 (4 bytes), field 3 (2 bytes)
+    const auto entry = [&entries](int type, std::uint32_t second, std::uint32_t third) {
+        PutBigEndian(entries, static_cast<std::uint32_t>(type), 1);
+        PutBigEndian(entries, second, 4);
+        PutBigEndian(entries, third, 2);
+    };
+    entry(0, 0, 0xFFFF);
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        entry(2, streamNumber, i);
+    }
+    entry(1, streamOffset, 0);
+    entry(1, xrefOffset, 0);
+    pdf += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
+           " /W [1 4 2] /Root 1 0 R /Length " + std::to_string(entries.size()) + " >>\nstream\n" + entries +
+           "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
     return pdf;
 }
 

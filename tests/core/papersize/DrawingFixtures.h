@@ -38,6 +38,14 @@ std::string RawTiffBytes(const RawTiffEntries& entries);
 // media box and `pageExtra` (for example "/Rotate 90 ").
 std::string OnePagePdf(std::string_view box = "0 0 595 842", std::string_view pageExtra = "");
 
+// A PDF as current writers save it: catalog, page tree and pages inside one
+// object stream (hex-encoded, so that no key is readable in the file's bytes),
+// found through a cross-reference stream. Each entry of `pages` is what a page
+// dictionary holds besides its type and parent ("/MediaBox [0 0 595 842]");
+// `pagesExtra` goes into the page tree node, `catalogExtra` into the catalog.
+std::string ObjectStreamPdf(const std::vector<std::string>& pages, std::string_view pagesExtra = "",
+                            std::string_view catalogExtra = "");
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace papersize_test

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,8 @@ struct PipeCloser {
 };
 
 // Runs the tool from the shell with a time limit, standard error discarded.
-ToolRun RunTool(const std::string& arguments) {
-    const std::string command = std::string("timeout 30 '") + PAPERSIZE_TOOL_PATH + "' " + arguments + " 2>/dev/null";
+ToolRun RunTool(const std::string& arguments, const std::string& tool = PAPERSIZE_TOOL_PATH) {
+    const std::string command = "timeout 30 '" + tool + "' " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};
@@ -82,6 +83,28 @@ TEST_F(PaperSizeTool, MarginAndExitStatus) {
     for (const char* wrong : {"", "--margin 30 x.pdf", "--margin -1,0 x.pdf", "--margin", "--frobnicate x.pdf"}) {
         EXPECT_EQ(RunTool(wrong).exitCode, 2) << wrong;
     }
+}
+
+// The library reader is a module that jobcore loads from beside itself when a
+// PDF needs it. A copy of the tool and jobcore without the module still
+// measures what the scanner reads and gives -7 for a PDF only the library
+// reads; with the module beside the copy, that PDF is measured.
+TEST_F(PaperSizeTool, LibraryModuleIsLoadedFromBesideJobcoreWhenNeeded) {
+    const std::filesystem::path built = std::filesystem::path(PAPERSIZE_TOOL_PATH).parent_path();
+    const std::filesystem::path copy = folder.path() / "bin";
+    std::filesystem::create_directories(copy);
+    for (const char* file : {"tarnwick-papersize", "libjobcore.so", "libdav.so"}) {
+        std::filesystem::copy_file(built / file, copy / file);
+    }
+    const std::string tool = (copy / "tarnwick-papersize").string();
+    const std::string scanned = Write("scanned.pdf", papersize_test::OnePagePdf());
+    const std::string packed = Write("packed.pdf", papersize_test::ObjectStreamPdf({"/MediaBox [0 0 595 842]"}));
+    const std::string arguments = "'" + scanned + "' '" + packed + "'";
+
+    EXPECT_EQ(RunTool(arguments, tool).output,
+              scanned + "\tA4\t1\t210\t297\t0\n" + packed + "\t\t\t\t\t-7\tPDFにページが1つもないため、変換できません\n");
+    std::filesystem::copy_file(built / "libtarnwick-pdfpages.so", copy / "libtarnwick-pdfpages.so");
+    EXPECT_EQ(RunTool(arguments, tool).output, scanned + "\tA4\t1\t210\t297\t0\n" + packed + "\tA4\t1\t210\t297\t0\n");
 }
 
 }  // namespace

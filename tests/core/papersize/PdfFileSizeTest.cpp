@@ -11,6 +11,7 @@
 
 namespace {
 
+using papersize_test::ObjectStreamPdf;
 using papersize_test::OnePagePdf;
 using papersize_test::WriteBytes;
 
@@ -38,6 +39,12 @@ std::string Filler(std::size_t bytes) {
         filler += "0 0 m 595 842 l S\n";
     }
     return filler;
+}
+
+const std::string kA4Box = "/MediaBox [0 0 595.28 841.89]";
+
+std::string WithoutCrossReference(const std::string& pdf) {
+    return pdf.substr(0, pdf.rfind("startxref"));
 }
 
 struct PageCase {
@@ -92,7 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"embedded files after the first 10 KiB are not noticed",
                  OnePagePdf() + Filler(10240) + "/EmbeddedFiles 5 0 R\n", 210, 297, "A4", 1},
         PageCase{"rotate of a later object does not count",
-                 OnePagePdf() + "4 0 obj << /Rotate 90 >>\nendobj\n", 210, 297, "A4", 1}),
+                 OnePagePdf() + "4 0 obj << /Rotate 90 >>\nendobj\n", 210, 297, "A4", 1},
+        // The scanner takes the unit for a number and finds no usable page; the
+        // library behind it reads the page as PDF does, where an exponent is no
+        // number, and so with a unit of 1.
+        PageCase{"huge user unit left to the library", OnePagePdf("0 0 595 842", "/UserUnit 1e300 "), 210, 297, "A4", 1},
+        // Page objects in object streams: the scanner sees no page box, the
+        // library reads the first page with the same rules.
+        PageCase{"object streams: A4", ObjectStreamPdf({kA4Box}), 210, 297, "A4", 1},
+        PageCase{"object streams: rotate 90", ObjectStreamPdf({kA4Box + " /Rotate 90"}), 297, 210, "A4", 2},
+        PageCase{"object streams: rotate -180", ObjectStreamPdf({kA4Box + " /Rotate -180"}), 210, 297, "A4", 1},
+        PageCase{"object streams: rotation as a real", ObjectStreamPdf({kA4Box + " /Rotate 270.0"}), 297, 210, "A4", 2},
+        PageCase{"object streams: user unit 2", ObjectStreamPdf({kA4Box + " /UserUnit 2"}), 420, 594, "A2", 1},
+        PageCase{"object streams: unusable user unit", ObjectStreamPdf({kA4Box + " /UserUnit -3"}), 210, 297, "A4", 1},
+        PageCase{"object streams: box and rotation inherited",
+                 ObjectStreamPdf({""}, "/MediaBox [0 0 842 1191] /Rotate 270"), 420, 297, "A3", 2},
+        PageCase{"object streams: own box over inherited", ObjectStreamPdf({kA4Box}, "/MediaBox [0 0 842 1191]"), 210,
+                 297, "A4", 1},
+        PageCase{"object streams: unreadable box skipped for the next page",
+                 ObjectStreamPdf({"/MediaBox [0 0 (x) 1]", "/MediaBox [0 0 842 595]"}), 297, 210, "A4", 2}),
     [](const testing::TestParamInfo<PageCase>& info) { return "case" + std::to_string(info.index); });
 
 struct FailureCase {
@@ -137,8 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"numbers beyond double", OnePagePdf("0 0 1e999 842"), CPdfFileSize::PDF_ERR_NO_PAGE},
         FailureCase{"infinite numbers", OnePagePdf("-inf 0 inf 842"), CPdfFileSize::PDF_ERR_NO_PAGE},
         FailureCase{"not a number", OnePagePdf("0 0 nan 842"), CPdfFileSize::PDF_ERR_NO_PAGE},
-        FailureCase{"huge user unit", OnePagePdf("0 0 595 842", "/UserUnit 1e300 "), CPdfFileSize::PDF_ERR_NO_PAGE},
-        FailureCase{"box cut off at the end", "%PDF-1.4 /MediaBox [0 0 5", CPdfFileSize::PDF_ERR_NO_PAGE}),
+        FailureCase{"box cut off at the end", "%PDF-1.4 /MediaBox [0 0 5", CPdfFileSize::PDF_ERR_NO_PAGE},
+        FailureCase{"object streams: no readable box on any page", ObjectStreamPdf({"/MediaBox [0 0 595]", ""}),
+                    CPdfFileSize::PDF_ERR_NO_PAGE},
+        FailureCase{"object streams: no pages", ObjectStreamPdf({}), CPdfFileSize::PDF_ERR_NO_PAGE},
+        FailureCase{"object streams: page tree that loops", ObjectStreamPdf({"/Kids [2 0 R] " + kA4Box}),
+                    CPdfFileSize::PDF_ERR_NO_PAGE},
+        FailureCase{"object streams: embedded files in the catalog",
+                    ObjectStreamPdf({kA4Box}, "", "/Names << /EmbeddedFiles << /Names [] >> >>"),
+                    CPdfFileSize::PDF_ERR_PACKAGE},
+        // Without the cross-reference stream there is no trailer to rebuild from.
+        FailureCase{"object streams: cross-reference cut off", WithoutCrossReference(ObjectStreamPdf({kA4Box})),
+                    CPdfFileSize::PDF_ERR_NO_PAGE}),
     [](const testing::TestParamInfo<FailureCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PdfFileSize, RotateFollowedByNothing) {

@@ -1,10 +1,12 @@
-// The page box scanner schedules its searches for speed: several cursors per
-// block, the page key searches riding along with the page box search. Whatever
-// the schedule, it must find what the plain rule finds when each search runs
-// on its own, one window after another. A reference scanner written that way
-// is compared with it over the regression corpus and over generated files
-// whose keys sit on the edges of the blocks, before and after the page box,
-// twice, or not at all.
+// The page box scanner runs its searches together for speed: one forward
+// sweep per page finds the page box and the page keys, a vector filter on the
+// keys' first two bytes in front, and a mapped file gives back the pages the
+// sweep has passed. Whatever the schedule, it must find what the plain rule
+// finds when each search runs on its own, one window after another. A
+// reference scanner written that way is compared with it over the regression
+// corpus and over generated files whose keys sit on the edges of the vector
+// steps and release blocks, before and after the page box, twice, or not at
+// all, in memory and as mapped files.
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,17 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "DrawingFixtures.h"
 #include "jobcore/CPdfFileSize.h"
 #include "papersize/BadCharacterSearch.h"
-#include "papersize/JointSearch.h"
+#include "papersize/KeySweep.h"
 #include "papersize/PdfNumberReader.h"
 #include "papersize/PdfPageBoxScanner.h"
+#include "twplatform/TemporaryFile.h"
 
 namespace {
 
@@ -175,19 +178,12 @@ TEST(ScannerEquivalence, RegressionCorpus) {
     }
 }
 
-// Positions where the scheduled searches change hands, for a search from the
-// start of the file: the end of the stretch the page box search takes alone,
-// the ends of the doubling shared blocks, and the ends of the blocks a long
-// search is cut into.
+// Positions where the sweeps change step: the ends of the blocks after which
+// they give bytes back, and a few vector steps into the file.
 std::vector<std::size_t> Edges(std::size_t fileSize) {
-    std::vector<std::size_t> edges;
-    std::size_t edge = papersize::JointSearch::kLeadAloneBytes;
-    for (std::size_t block = 2 * edge; edge < fileSize;
-         edge += block, block = std::min(2 * block, papersize::BadCharacterSearch::kBlockBytes)) {
-        edges.push_back(edge);
-    }
-    for (std::size_t block = papersize::BadCharacterSearch::kBlockBytes; block < fileSize;
-         block += papersize::BadCharacterSearch::kBlockBytes) {
+    std::vector<std::size_t> edges = {32, 64, 4096};
+    for (std::size_t block = papersize::KeySweep::kReleaseBlockBytes; block < fileSize;
+         block += papersize::KeySweep::kReleaseBlockBytes) {
         edges.push_back(block);
     }
     return edges;
@@ -242,7 +238,8 @@ struct FillerCase {
 TEST(ScannerEquivalence, GeneratedFilesWithKeysOnBlockEdges) {
     using namespace std::string_view_literals;
     const std::vector<FillerCase> fillers = {
-        {"binary stream", 3 * papersize::BadCharacterSearch::kBlockBytes + 4321, ""sv, 40},
+        {"binary stream", 2 * papersize::KeySweep::kReleaseBlockBytes + 4321, ""sv, 12},
+        {"short binary stream", std::size_t{200} << 10, ""sv, 40},
         // Few distinct bytes, so that windows often match in part and the
         // rule's shortest moves occur.
         {"near misses", std::size_t{300} << 10, "/MediaBoxRtUsnej 0\n"sv, 25},
@@ -285,38 +282,29 @@ TEST(ScannerEquivalence, GeneratedFilesWithKeysOnBlockEdges) {
     EXPECT_GT(filesWithPages, fileCount / 2) << "the generated files should mostly hold a readable page";
 }
 
-// The joint search on its own: the leader and the others against the plain
-// rule, for ranges that end before, on and after each key.
-TEST(JointSearch, GivesEachPatternTheMatchOfItsOwnSearch) {
-    const papersize::BadCharacterSearch lead("/MediaBox");
-    const papersize::BadCharacterSearch other("/Rotate ");
-    GeneratedPdf text(2 * papersize::BadCharacterSearch::kBlockBytes, 7, "");
-    const std::vector<std::size_t> edges = Edges(text.bytes().size());
-    for (const std::size_t edge : edges) {
-        for (const std::size_t otherAt : {edge - 8, edge + 100, edge + 3 * papersize::JointSearch::kLeadAloneBytes}) {
-            GeneratedPdf sample = text;
-            sample.Put(edge - 4, "/MediaBox");
-            sample.Put(otherAt, "/Rotate ");
-            const std::string& bytes = sample.bytes();
-            for (const std::size_t from : {std::size_t{0}, edge - 3, edge + 1}) {
-                papersize::JointSearch search(bytes, from, {&lead, &other});
-                EXPECT_EQ(search.FindFirst(0), ReferenceFind(bytes, "/MediaBox", from, bytes.size())) << edge << ' ' << from;
-                for (const std::size_t to : {otherAt + 7, otherAt + 8, otherAt + 9, bytes.size()}) {
-                    EXPECT_EQ(search.FirstMatchBefore(1, to), ReferenceFind(bytes, "/Rotate ", from, to))
-                        << edge << ' ' << from << ' ' << to;
-                }
-            }
+// A mapped file gives back the pages the sweep has passed; a page key far
+// behind the page box is then read again from the page cache. The results must
+// not change.
+TEST(ScannerEquivalence, MappedFilesThatGiveBackPagesAsTheyGo) {
+    constexpr std::size_t kBlock = papersize::KeySweep::kReleaseBlockBytes;
+    const auto folder = twplatform::TemporaryFolder::create("papersize-equivalence-");
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        GeneratedPdf pdf(2 * kBlock + kBlock / 2, seed, "");
+        pdf.Put(100 + seed, "/Rotate 90 ");
+        pdf.Put(kBlock + seed * 1000, "/UserUnit 2 ");
+        pdf.Put(2 * kBlock + seed * 7, "/MediaBox [0 0 595 842] >> endobj");
+        pdf.Put(2 * kBlock + kBlock / 4, "/MediaBox [0 0 842 1191] /Rotate 0 >> endobj");
+        const std::string path = (folder.path() / ("drawing-" + std::to_string(seed) + ".pdf")).string();
+        papersize_test::WriteBytes(path, pdf.bytes());
+        for (const auto& [mode, maxPages] : {std::pair{papersize::kScanFirstPage, 1}, std::pair{papersize::kScanEveryPage, 8}}) {
+            std::vector<PdfPageSize> scanned;
+            std::vector<PdfPageSize> expected;
+            const int code = papersize::ScanPdfFile(path, mode, maxPages, scanned);
+            const int expectedCode = ReferenceScan(pdf.bytes(), mode, maxPages, expected);
+            EXPECT_EQ(Describe(code, scanned), Describe(expectedCode, expected)) << path << ", mode " << mode;
+            EXPECT_GT(code, 0) << path;
         }
     }
-}
-
-TEST(JointSearch, RefusesMisuse) {
-    const papersize::BadCharacterSearch key("key");
-    EXPECT_THROW(papersize::JointSearch("text", 0, {&key, &key, &key, &key}), std::invalid_argument);
-    papersize::JointSearch search("a key", 0, {&key});
-    EXPECT_EQ(search.FindFirst(0), 2U);
-    EXPECT_THROW(search.FindFirst(1), std::out_of_range);
-    EXPECT_THROW(search.FirstMatchBefore(1, 5), std::out_of_range);
 }
 
 }  // namespace

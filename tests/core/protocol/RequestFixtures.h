@@ -28,6 +28,19 @@ protected:
     CRequest request;
 };
 
+// A session pointed at a loopback port that nobody listens on, in or out of GUI
+// mode, with the message boxes it shows recorded.
+struct ClosedPortSession {
+    ClosedPortSession(int port, bool gui) {
+        useProtocolTestHome();
+        request.connect("127.0.0.1", port);
+        request.putGUImode(gui);
+    }
+
+    MessageBoxRecorder boxes;
+    CRequest request;
+};
+
 class ScriptedRequest2Test : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -143,10 +143,9 @@ TEST_P(LostConnection, ThrowsShowsAndFlagsAsTheOperationDoes) {
     useProtocolTestHome();
     const int port = tarnwick_test::freeLoopbackPort();
     for (const bool gui : {true, false}) {
-        MessageBoxRecorder boxes;
-        CRequest request;
-        request.connect("127.0.0.1", port);
-        request.putGUImode(gui);
+        ClosedPortSession session(port, gui);
+        CRequest& request = session.request;
+        const MessageBoxRecorder& boxes = session.boxes;
         const SystemLogWatch log;
         try {
             GetParam().call(request);
@@ -260,7 +259,11 @@ TEST(RequestConnect, UnusableConfigurationThrowsCodeZero) {
     const SystemLogWatch log;
     request.connect("127.0.0.1", 12288);
     EXPECT_TRUE(g_PlotSysLog.IsInitialized());
-    EXPECT_TRUE(log.contains("[INFO] CRequest::connect() :")) << log.newText();
+    // The first line says where the session goes and which library writes, on
+    // this platform.
+    EXPECT_TRUE(log.contains("[INFO] CRequest::connect() :接続先 127.0.0.1:12288 (libjobcore.so ")) << log.newText();
+    EXPECT_TRUE(log.contains(":共通機能:libjobcore.so] ")) << log.newText();
+    EXPECT_FALSE(log.contains("jobcore.dll")) << log.newText();
 }
 
 }  // namespace

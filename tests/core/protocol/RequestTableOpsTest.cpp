@@ -99,6 +99,29 @@ TEST_F(ScriptedRequestTest, Delete2ReportsAFailedStepOnceAndReturns) {
     EXPECT_EQ(server.requestCount(), 2u);  // stops at the failed delete
 }
 
+// A lost connection at the listing step is reported as item_list reports it
+// (the flag, and in GUI mode its box), then as item_delete2's own failure; a
+// later logout then shows nothing more.
+TEST(RequestDelete2, LostConnectionReportsLikeTheListingThenAsItsOwnFailure) {
+    const int port = tarnwick_test::freeLoopbackPort();
+    for (const bool gui : {true, false}) {
+        ClosedPortSession session(port, gui);
+        CRequest& request = session.request;
+        const MessageBoxRecorder& boxes = session.boxes;
+        EXPECT_EQ(request.item_delete2("t_file", std::string("HeaderID=1"), 1), -1);
+        EXPECT_EQ(request.getCommunicationFailure(), 1);
+        const std::vector<std::string> expected =
+            gui ? std::vector<std::string>{"サーバーとの接続に失敗しました。データを保存して終了してください。",
+                                           "一覧の取得に失敗しました。"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(boxes.texts(), expected) << (gui ? "GUI mode" : "no GUI");
+
+        request.putLogin(1);
+        EXPECT_THROW(request.logout(), GfxException);
+        EXPECT_EQ(boxes.texts(), expected) << "logout must not report the lost connection again";
+    }
+}
+
 // ---- unique_check and the checked add/edit ----
 
 TEST_F(ScriptedRequestTest, UniqueCheckWithoutTheFieldAsksNothing) {

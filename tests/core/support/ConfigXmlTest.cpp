@@ -52,6 +52,35 @@ TEST_F(ConfigXmlTest, BrokenFilesAreMovedAsideInTurn) {
     EXPECT_EQ(readFile(configPath()), builtInBytes());
 }
 
+// What read found wrong is there to be said in words: which file was not XML,
+// where the parser stopped, and where the file went.
+TEST_F(ConfigXmlTest, ReadNoteSaysWhatWasWrongAndWhereTheFileWent) {
+    CConfigXml config;
+    ASSERT_EQ(config.read(), 1);
+    EXPECT_EQ(config.GetReadNote(), "") << "a missing file is created without a note";
+    ASSERT_EQ(config.read(), 1);
+    EXPECT_EQ(config.GetReadNote(), "") << "a healthy file";
+
+    writeFile(configPath(), "line one\nthis is <not xml");
+    ASSERT_EQ(config.read(), 1);
+    const std::string note = config.GetReadNote();
+    EXPECT_NE(note.find(configPath().string() + " は XML として正しくありません"), std::string::npos) << note;
+    EXPECT_NE(note.find("行目"), std::string::npos) << note;
+    EXPECT_NE(note.find(configPath().string() + ".000 に退避"), std::string::npos) << note;
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ConfigXmlTest, AUserFolderThatIsAFileIsNamed) {
+    writeFile(configPath().parent_path(), "a file where the user folder should be");
+    CConfigXml config;
+    EXPECT_EQ(config.read(), 0);
+    const std::string expected = "ユーザーフォルダ " + configPath().parent_path().string() +
+                                 " がフォルダではなくファイルのため、クライアント環境ファイルを置けません。";
+    EXPECT_EQ(config.GetReadNote(), expected);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{expected});
+    EXPECT_EQ(readFile(configPath().parent_path()), "a file where the user folder should be");
+}
+
 TEST_F(ConfigXmlTest, GivesUpWhenEveryAsideNameIsTaken) {
     writeFile(configPath(), "broken");
     for (int i = 0; i < 100; ++i) {
