@@ -4,11 +4,15 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
 
 #include "ClientHarness.h"
+#include "dav/GfxException.h"
+#include "shell/QtMessageBoxHandler.h"
+#include "widgets/Messages.h"
 #include "jobs/CDlgDeviceState.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CInputView.h"
@@ -29,6 +33,20 @@ using client_test::MessageBoxRecorder;
 using tarnwick_test::DemoServer;
 
 namespace {
+
+// An object whose event handler fails the way a server call can.
+class FailingObject : public QObject {
+public:
+    explicit FailingObject(bool sessionLost) : m_sessionLost(sessionLost) {}
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        if (m_sessionLost) throw GfxSocketException(10000, "セッションがありません。", __FILE__, __LINE__);
+        throw GfxException(10000, "一覧の取得に失敗しました。", __FILE__, __LINE__);
+    }
+
+private:
+    bool m_sessionLost;
+};
 
 QString contentName(const CMainFrame& frame) { return frame.mainPane()->currentContent()->objectName(); }
 
@@ -183,6 +201,48 @@ private Q_SLOTS:
         QTest::mouseClick(m_app.mainFrame()->findChild<QPushButton*>("navDeviceStateButton"), Qt::LeftButton);
         QVERIFY(*ran);
         QCOMPARE(devices, QStringList({"PLOTTER-A(待機中)", "PLOTTER-B(待機中)"}));
+    }
+
+    void messageBoxesShowCaptionIconAndDefaultButton() {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString defaultButton;
+        const auto shown = client_test::whenModal<QMessageBox>([&](QMessageBox& box) {
+            caption = box.windowTitle();
+            text = box.text();
+            icon = box.icon();
+            defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+            client_test::saveScreenshot(box, "message-box");
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        client::installQtMessageBoxHandler();
+        const twplatform::MessageResult answer =
+            client::ask("全てのジョブを停止してもよろしいでしょうか？", twplatform::MessageButtons::YesNoCancel,
+                        twplatform::MessageResult::No);
+        twplatform::setMessageBoxHandler({});
+        QVERIFY(*shown);
+        QCOMPARE(answer, twplatform::MessageResult::No);
+        QCOMPARE(caption, QStringLiteral("QUILLONTarnwick Client"));
+        QCOMPARE(text, QStringLiteral("全てのジョブを停止してもよろしいでしょうか？"));
+        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(defaultButton, QStringLiteral("いいえ(&N)"));
+    }
+
+    void aFailureThatEscapesAnEventHandlerIsReported() {
+        MessageBoxRecorder boxes;
+        QVERIFY(client_test::startSignedIn(m_app, "user1", "pass1"));
+        FailingObject failing(false);
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&failing, &event);
+        QCOMPARE(boxes.texts(), std::vector<std::string>({"一覧の取得に失敗しました。"}));
+        QVERIFY(m_app.mainFrame()->isVisible());
+
+        FailingObject lost(true);
+        QCoreApplication::sendEvent(&lost, &event);
+        QCOMPARE(boxes.texts().back(),
+                 std::string("サーバーとの通信に失敗しました。\nQUILLONTarnwick Clientを強制終了します。\nセッションがありません。"));
+        QVERIFY(!m_app.mainFrame()->isVisible());
     }
 
 private:

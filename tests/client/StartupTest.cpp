@@ -9,6 +9,7 @@
 #include "ClientHarness.h"
 #include "LoopbackProxy.h"
 #include "dav/GfxEncoding.h"
+#include "jobcore/CFileSize.h"
 #include "shell/CDlgConnectServer.h"
 #include "shell/CDlgLogin.h"
 #include "shell/CInputView.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
         QVERIFY(session.csvSearchAllowed());
         QCOMPARE(session.conversionTable().size(), std::size_t(2));
         QCOMPARE(session.config().get("kelvane/login", "user"), std::string("admin"));
+        QCOMPARE(CFileSize::IsEnableFreeSize(), 1);  // the demo's base printer has free sizes
 
         CMainFrame* frame = m_app.mainFrame();
         QVERIFY(frame->isVisible());
