@@ -43,10 +43,13 @@ std::optional<twplatform::ExitStatus> waitAtMost(twplatform::Process& process, s
 
 }  // namespace
 
-DemoServer::DemoServer(const std::function<void(const std::filesystem::path&)>& adjust)
+DemoServer::DemoServer(const std::function<void(const std::filesystem::path&)>& adjust) : DemoServer({}, adjust) {}
+
+DemoServer::DemoServer(std::vector<std::string> initOptions,
+                       const std::function<void(const std::filesystem::path&)>& adjust)
     : m_folder(temporaryFolder()), m_data(m_folder / "data") {
     try {
-        Start_(adjust);
+        Start_(initOptions, adjust);
     } catch (...) {
         Stop_();
         throw;
@@ -60,8 +63,11 @@ DemoServer& DemoServer::shared() {
     return server;
 }
 
-void DemoServer::Start_(const std::function<void(const std::filesystem::path&)>& adjust) {
-    const twplatform::ProcessOutcome init = twplatform::runProcess({TARNWICKD_PROGRAM, {"init", m_data.string(), "--demo"}});
+void DemoServer::Start_(const std::vector<std::string>& initOptions,
+                        const std::function<void(const std::filesystem::path&)>& adjust) {
+    std::vector<std::string> arguments{"init", m_data.string(), "--demo"};
+    arguments.insert(arguments.end(), initOptions.begin(), initOptions.end());
+    const twplatform::ProcessOutcome init = twplatform::runProcess({TARNWICKD_PROGRAM, arguments});
     if (!init.started() || init.exit.code != 0) throw std::runtime_error("tarnwickd init --demo failed");
     if (adjust) adjust(m_data);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "twplatform/Process.h"
 
@@ -17,6 +18,9 @@ public:
     // adjust, when given, may change the data folder (server.xml, the database)
     // between init and serve. Throws std::runtime_error when the server cannot start.
     explicit DemoServer(const std::function<void(const std::filesystem::path& dataFolder)>& adjust = {});
+    // The same with more options for `init` (for example {"--mode", "quillon"}).
+    DemoServer(std::vector<std::string> initOptions,
+               const std::function<void(const std::filesystem::path& dataFolder)>& adjust = {});
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
@@ -29,7 +33,8 @@ public:
     const std::filesystem::path& dataFolder() const { return m_data; }
 
 private:
-    void Start_(const std::function<void(const std::filesystem::path&)>& adjust);
+    void Start_(const std::vector<std::string>& initOptions,
+                const std::function<void(const std::filesystem::path&)>& adjust);
     void Stop_() noexcept;
 
     std::filesystem::path m_folder;
