@@ -15,6 +15,7 @@ struct Command {
     bool demo = false;
     std::optional<std::string> adminPassword;
     std::optional<std::string> listen;
+    bool noSpooler = false;
 };
 
 // Throws std::invalid_argument with a message for people on a bad command line.

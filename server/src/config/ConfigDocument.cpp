@@ -77,6 +77,7 @@ std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path&
     addParts(*root, dataFolder);
     GfxNode* models = root->spawn("Models");
     if (demo) addDemoModel(*models);
+    addSpoolerElement(*root, dataFolder, demo);
     return document;
 }
 

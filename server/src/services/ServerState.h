@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "services/FileStore.h"
 #include "session/SessionTable.h"
+#include "spooler/Spooler.h"
 #include "sql/BatchRunner.h"
 #include "sql/RecordStore.h"
 
@@ -20,7 +21,8 @@ struct ServerState {
           sessions(config.sessionIdle),
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
-          files(folder.filesFolder()) {}
+          files(folder.filesFolder()),
+          spooler(database, config, folder) {}
 
     const config::ServerConfig config;
     const config::DataFolder folder;
@@ -29,6 +31,7 @@ struct ServerState {
     sql::BatchRunner batches;
     sql::RecordStore records;
     FileStore files;
+    spooler::Spooler spooler;  // started and stopped by the Server
 };
 
 }  // namespace tarnwickd::services
