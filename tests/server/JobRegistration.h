@@ -20,6 +20,7 @@ struct DrawingSpec {
     long long printerId = 1;                // 1 PLOTTER-A, 2 PLOTTER-B; -1: none bound
     std::vector<std::string> sizeOptions;   // "GROUP,PaperSize,PrintDirect,SizeValue"
     std::vector<std::string> finishing;     // "GROUP,AfterProcID,PrintDirect,PaperSize"
+    std::string dataSource;                 // instead of uploading the file: this path as it stands
 };
 
 struct JobSpec {
@@ -40,7 +41,8 @@ struct RegisteredJob {
 
 class JobRegistrar {
 public:
-    explicit JobRegistrar(unsigned short port) : m_port(port), m_session(sessionOf(port)) {}
+    explicit JobRegistrar(unsigned short port, const std::string& login = "user1", const std::string& password = "pass1")
+        : m_port(port), m_session(sessionOf(port, login, password)) {}
 
     Answer sql(const std::vector<std::string>& statements, bool transaction = true) {
         auto request = makeRequest("BBS", transaction ? "execsqltransaction" : "execsql", m_session);
@@ -72,7 +74,8 @@ public:
 
         long long entryNo = 0;
         for (const auto& drawing : job.drawings) {
-            const long long file = insertFile(drawing.file.filename().string(), upload(drawing.file));
+            const long long file = insertFile(drawing.file.filename().string(),
+                                              drawing.dataSource.empty() ? upload(drawing.file) : drawing.dataSource);
             const long long detail = insertDetail(registered.headerId, file, drawing.printerId, drawing.copies, ++entryNo, 0);
             std::vector<std::string> rows;
             for (const auto& option : drawing.sizeOptions) {

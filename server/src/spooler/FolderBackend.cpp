@@ -54,11 +54,10 @@ void FolderBackend::failWriting(const std::string& what, const std::error_code& 
 }
 
 void FolderBackend::prepare(const JobTicket& ticket, const std::string& deviceRef) {
-    std::error_code error;
-    if (!fs::is_directory(m_device.folder, error)) {
-        throw SpoolError(ErrorCode::kFolderUnwritable,
-                         "ホットフォルダ \"" + m_device.folder.string() + "\" がありません（フォルダではありません）。");
+    if (const std::string problem = folderProblem(); !problem.empty()) {
+        throw SpoolError(ErrorCode::kFolderUnwritable, problem);
     }
+    std::error_code error;
     if (!std::ifstream(ticket.source, std::ios::binary)) {
         throw SpoolError(ErrorCode::kDrawingUnreadable, "図面ファイル \"" + ticket.source.string() + "\" を読み込めません。");
     }
@@ -146,17 +145,21 @@ void FolderBackend::removeTicket(const std::string& deviceRef) noexcept {
     fs::remove(placed(ticketName(deviceRef)), ignored);
 }
 
+std::string FolderBackend::folderProblem() const {
+    const std::string folder = "ホットフォルダ \"" + m_device.folder.string() + "\" ";
+    std::error_code error;
+    const auto kind = fs::status(m_device.folder, error).type();
+    if (kind == fs::file_type::not_found) return folder + "がありません。";
+    if (kind != fs::file_type::directory) return folder + "はフォルダではありません。";
+    if (::access(m_device.folder.c_str(), W_OK | X_OK) != 0) return folder + "に書き込めません。";
+    return {};
+}
+
 DeviceCondition FolderBackend::condition() {
     DeviceCondition condition;
+    condition.problem = folderProblem();
+    if (!condition.problem.empty()) return condition;
     std::error_code error;
-    if (!fs::is_directory(m_device.folder, error)) {
-        condition.problem = "ホットフォルダ \"" + m_device.folder.string() + "\" がありません。";
-        return condition;
-    }
-    if (::access(m_device.folder.c_str(), W_OK | X_OK) != 0) {
-        condition.problem = "ホットフォルダ \"" + m_device.folder.string() + "\" に書き込めません。";
-        return condition;
-    }
     for (const auto& entry : fs::directory_iterator(m_device.folder, error)) {
         if (entry.path().filename().string().front() != '.') {
             condition.printing = !m_device.archive;

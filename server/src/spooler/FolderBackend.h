@@ -46,6 +46,8 @@ public:
 private:
     std::filesystem::path placed(const std::string& name) const { return m_device.folder / name; }
     std::filesystem::path hidden(const std::string& name) const { return m_device.folder / ("." + name + ".part"); }
+    // What keeps the folder from taking jobs, in words for people; empty when nothing.
+    std::string folderProblem() const;
     [[noreturn]] void failWriting(const std::string& what, const std::error_code& error) const;
     void removeTicket(const std::string& deviceRef) noexcept;
 

@@ -78,21 +78,33 @@ void Spooler::wake() noexcept {
 
 void Spooler::walk() {
     std::unique_lock lock(m_lock);
+    bool scanNow = true;
     while (!m_stopping) {
-        m_woken = false;
-        lock.unlock();
-        try {
-            scan();
-        } catch (const std::exception& error) {
-            m_context.note(std::string("spooler: reading the queue failed: ") + error.what());
+        if (scanNow) {
+            m_woken = false;
+            lock.unlock();
+            try {
+                scan();
+            } catch (const std::exception& error) {
+                m_context.note(std::string("spooler: reading the queue failed: ") + error.what());
+            }
+            lock.lock();
         }
-        lock.lock();
-        if (m_stopping || m_woken) continue;
+        if (m_stopping) break;
+        if (m_woken) {
+            scanNow = true;
+            continue;
+        }
+        // Sleep until woken, until a printer wants its next pass, or until the rescan.
+        m_passEnded = false;
         auto deadline = Clock::now() + m_config.rescan;
         for (const auto& [printer, slot] : m_printers) {
             if (slot.wakeAt && !slot.queued && !slot.running) deadline = std::min(deadline, *slot.wakeAt);
         }
-        m_walkerWake.wait_until(lock, deadline, [this] { return m_woken || m_stopping.load(); });
+        const bool signalled = m_walkerWake.wait_until(
+            lock, deadline, [this] { return m_woken || m_passEnded || m_stopping.load(); });
+        // A pass that ended only changes when to wake: think again without reading the queue.
+        scanNow = !signalled || m_woken;
     }
 }
 
@@ -106,9 +118,12 @@ void Spooler::scan() {
     }
     DetailTransitions transitions(m_database);
     for (const auto& detail : unassigned) {
-        transitions.failed(detail.detailId, {status::kWaiting, status::kScheduled, status::kConverting, status::kConverted},
-                           ErrorCode::kNoPrinter,
-                           "出力先プリンタが決まっていません（部署 [" + detail.department + "] にプリンタがありません）。");
+        const std::string text = "出力先プリンタが決まっていません（部署 [" + detail.department + "] にプリンタがありません）。";
+        if (transitions.failed(detail.detailId,
+                               {status::kWaiting, status::kScheduled, status::kConverting, status::kConverted},
+                               ErrorCode::kNoPrinter, text)) {
+            m_context.note("spooler: detail " + std::to_string(detail.detailId) + " エラー: " + text);
+        }
     }
     const std::vector<long long> printers = printersWithWork(*connection);
     std::lock_guard guard(m_lock);
@@ -161,6 +176,7 @@ void Spooler::work() {
             queue(printerId);
             m_workerWake.notify_one();
         }
+        m_passEnded = true;
         m_walkerWake.notify_one();
     }
 }

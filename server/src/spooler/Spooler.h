@@ -89,6 +89,7 @@ private:
     std::condition_variable m_walkerWake;
     std::condition_variable m_workerWake;
     bool m_woken = true;
+    bool m_passEnded = false;
     std::map<long long, PrinterSlot> m_printers;
     std::vector<long long> m_ready;
     std::vector<std::thread> m_threads;

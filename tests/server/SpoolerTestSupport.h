@@ -1,0 +1,105 @@
+#pragma once
+// What the spooler's tests share: a demo data folder whose database logs every status
+// change of a detail (so that a test sees 変換中 and 変換完了 even when they last a
+// millisecond), a server on it, a registrar, and waiting with a limit.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoServer.h"
+#include "JobRegistration.h"
+#include "db/Sqlite.h"
+
+namespace tarnwickd::testing {
+
+// Polls until the condition holds; false after the limit.
+inline bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Every status a detail takes, in order, kept by the database itself.
+inline void logStatusChanges(const std::filesystem::path& database) {
+    auto connection = db::Connection::open(database.string(), false);
+    connection.exec(
+        "CREATE TABLE status_log (DetailID INTEGER, Status INTEGER);"
+        "CREATE TRIGGER status_log_update AFTER UPDATE OF Status ON t_detail WHEN new.Status IS NOT old.Status "
+        "BEGIN INSERT INTO status_log VALUES (new.ObjectID, new.Status); END;");
+}
+
+// The drawings (and tickets) a device finds in its hot folder: what is not hidden.
+inline std::set<std::string> placedFiles(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() != '.') names.insert(name);
+    }
+    return names;
+}
+
+class SpoolerServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("TARNWICK_SOCKET_TIMEOUT", "20", 1); }
+
+    void SetUp() override {
+        logStatusChanges(data.folder().databaseFile());
+        server = std::make_unique<RunningServer>(data);
+        registrar = std::make_unique<JobRegistrar>(server->port());
+    }
+
+    unsigned short port() const { return server->port(); }
+    std::filesystem::path hotFolder() const { return data.root() / "printers" / "PLOTTER-A"; }
+    std::filesystem::path drawing(const std::string& name) const {
+        return std::filesystem::path(TARNWICK_SAMPLE_DRAWINGS) / name;
+    }
+
+    std::string detailColumn(long long detail, const std::string& column) {
+        return registrar->value("select " + column + " from t_detail where ObjectID = " + std::to_string(detail), column);
+    }
+    int status(long long detail) {
+        const std::string text = detailColumn(detail, "Status");
+        return text.empty() ? 0 : std::stoi(text);
+    }
+    bool reaches(long long detail, int wanted) {
+        return waitFor([&] { return status(detail) == wanted; });
+    }
+    std::vector<int> history(long long detail) {
+        const Answer answer = registrar->sql(
+            {"select Status from status_log where DetailID = " + std::to_string(detail) + " order by rowid"}, false);
+        std::vector<int> statuses;
+        for (int i = 0; i < answer.records(); ++i) statuses.push_back(std::stoi(answer.record(i)->getAttrOr("Status")));
+        return statuses;
+    }
+    int handOffs() {
+        const std::string count = registrar->value("select count(*) as N from t_spool", "N");
+        return count.empty() ? -1 : std::stoi(count);
+    }
+    // The device takes what it finds: the drawings, leaving their tickets.
+    void deviceTakesDrawings() {
+        for (const auto& name : placedFiles(hotFolder())) {
+            if (std::filesystem::path(name).extension() != ".xml") std::filesystem::remove(hotFolder() / name);
+        }
+    }
+    std::string deviceName(const RegisteredJob& job, std::size_t index, const std::string& extension) const {
+        return job.jobNumber + "-" + std::to_string(job.detailIds.at(index)) + extension;
+    }
+
+    DemoDataFolder data;
+    std::unique_ptr<RunningServer> server;
+    std::unique_ptr<JobRegistrar> registrar;
+};
+
+}  // namespace tarnwickd::testing
