@@ -16,6 +16,8 @@
 
 #include "DemoServer.h"
 #include "JobRegistration.h"
+#include "dav/GfxSax2.h"
+#include "dav/GfxXmlFile.h"
 #include "db/Sqlite.h"
 
 namespace tarnwickd::testing {
@@ -56,8 +58,24 @@ protected:
 
     void SetUp() override {
         logStatusChanges(data.folder().databaseFile());
+        prepareDataFolder();
+        if (::testing::Test::IsSkipped()) return;
         server = std::make_unique<RunningServer>(data);
         registrar = std::make_unique<JobRegistrar>(server->port());
+    }
+
+    // Runs before the server starts: a test may change server.xml here.
+    virtual void prepareDataFolder() {}
+
+    // Sets attributes of the <Printer> of the spooler's devices in server.xml.
+    void setDevice(const std::string& printer, const std::vector<std::pair<std::string, std::string>>& attributes) {
+        const std::string file = data.folder().configFile().string();
+        GfxNodeEx document(GfxNode::kDocument);
+        GfxSax2(document).parseFile(file);
+        GfxNode* device = document.getChild("TarnwickServer/Spooler/Printer", "Name", printer);
+        ASSERT_NE(device, nullptr) << printer;
+        for (const auto& [name, value] : attributes) device->setAttr(name, value);
+        gfxWriteXmlFile(document, file);
     }
 
     unsigned short port() const { return server->port(); }

@@ -95,20 +95,23 @@ std::optional<HandOffResult> CupsBackend::recover(const HandOff& handOff) {
     static const char* const kWanted[] = {"job-id", "job-name"};
     ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
     const IppMessage answer = cups.send(std::move(request));
+    // Each job's attributes are a group of their own, in no fixed order.
     int jobId = 0;
-    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
-         attribute = ippNextAttribute(answer.get())) {
-        const char* name = ippGetName(attribute);
+    bool named = false;
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get());; attribute = ippNextAttribute(answer.get())) {
+        const char* name = attribute ? ippGetName(attribute) : nullptr;
         if (!name) {
-            jobId = 0;  // the next job's attributes begin
+            if (named && jobId > 0) return HandOffResult{jobId, false};
+            if (!attribute) return std::nullopt;
+            jobId = 0;
+            named = false;
         } else if (std::string_view(name) == "job-id") {
             jobId = ippGetInteger(attribute, 0);
-        } else if (std::string_view(name) == "job-name" && jobId > 0 &&
-                   handOff.deviceRef == ippGetString(attribute, 0, nullptr)) {
-            return HandOffResult{jobId, false};
+        } else if (std::string_view(name) == "job-name") {
+            const char* jobName = ippGetString(attribute, 0, nullptr);
+            named = jobName && handOff.deviceRef == jobName;
         }
     }
-    return std::nullopt;
 }
 
 DeviceProgress CupsBackend::poll(const HandOff& handOff) {
