@@ -1,6 +1,5 @@
 #include "CKelvaneApp.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "CKelvaneConfigXml.h"
+#include "ConsoleLines.h"
 #include "dav/GfxException.h"
 #include "dav/GfxUtil.h"
 #include "jobcore/CRequest.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kFailedRun = -200;
 constexpr int kErrorLevel = 1;
-constexpr int kInformationLevel = 4;
 
 // The local start time as year, month, day, hour, minute and second in 14 digits.
 std::string startTimeStamp() {
@@ -42,6 +41,25 @@ int decimalOr(const std::optional<std::string>& text, int fallback) {
     return text ? std::atoi(text->c_str()) : fallback;
 }
 
+// Signs the session out however the run leaves its scope.
+class SignOutAtEnd {
+public:
+    explicit SignOutAtEnd(std::unique_ptr<CRequest>& request) : m_request(request) {}
+    ~SignOutAtEnd() {
+        try {
+            if (m_request) (void)m_request->logout();
+        } catch (const GfxExceptionBase&) {
+            // The job is registered or not by now; a lost sign-out changes nothing of it,
+            // and the server lets an idle session expire.
+        }
+    }
+    SignOutAtEnd(const SignOutAtEnd&) = delete;
+    SignOutAtEnd& operator=(const SignOutAtEnd&) = delete;
+
+private:
+    std::unique_ptr<CRequest>& m_request;
+};
+
 }  // namespace
 
 int processExitStatus(int exitCode) { return exitCode & 0xFF; }
@@ -55,7 +73,7 @@ bool CKelvaneApp::InitInstance(const std::vector<std::string>& arguments) {
     commandLine.ParseCommandLine(arguments);
     StartLog_();
 
-    if (TakeCommandLine_(commandLine) && PreparePlotFile_(commandLine)) {
+    if (TakeCommandLine_(commandLine) && CheckPlotFile_(commandLine)) {
         try {
             LoadConfiguration_();
             SignInAndRunPlotFile_();
@@ -66,10 +84,7 @@ bool CKelvaneApp::InitInstance(const std::vector<std::string>& arguments) {
             ReportException_(error.what());
         }
     }
-
-    m_exitCode = m_plotLog.GetMaxErrorLevel();
-    // A failure the log could not take is still a failure.
-    if (m_failed && m_exitCode == 0) m_exitCode = kFailedRun;
+    EndRun_();
     return false;
 }
 
@@ -93,58 +108,44 @@ bool CKelvaneApp::TakeCommandLine_(const CKelvaneCommandLineInfo& commandLine) {
     return true;
 }
 
-bool CKelvaneApp::PreparePlotFile_(const CKelvaneCommandLineInfo& commandLine) {
-    // The checks of the plot file path, the work copy and the run's own log come here.
-    m_currentPlotFile = m_givenPath;
-    m_loginUser = commandLine.GetUser();
-    m_password = commandLine.GetPassword();
-    m_handOverMode = commandLine.IsHandOver() ? 1 : 0;
-    m_clientQuietFlag = commandLine.IsQuiet() ? 1 : 0;
-    m_showErrors = commandLine.IsShowErrors();
-    return true;
-}
-
 void CKelvaneApp::LoadConfiguration_() {
     CKelvaneConfigXml config(m_programFolder);
     const bool loaded = config.Load();
     // Why, in words, before the run's own message: a folder that is a file, a
     // file that is not XML (moved aside and replaced), a seed that is missing.
-    if (!config.GetLoadNote().empty()) ReportLine_(config.GetLoadNote());
+    if (!config.GetLoadNote().empty()) ReportError_(config.GetLoadNote());
     if (!loaded) throw GfxException(10000, kBadConfigurationMessage, __FILE__, __LINE__);
 
     m_serverHost = config.getVal("kelvane/server", "name").value_or("");
     m_serverPort = config.getVal("kelvane/server", "port").value_or("");
     (void)config.getVal("kelvane/Log", "Level");  // read for the log threshold; not used here
     m_paperSizeSetting = decimalOr(config.getVal("kelvane/ClientEnvConfig", "GetPaperSize"), m_paperSizeSetting);
-    m_fileTransferCount = decimalOr(config.getVal("kelvane/ClientEnvConfig", "FileTransfer"), m_fileTransferCount);
+    m_fileTransferSetting = config.getVal("kelvane/ClientEnvConfig", "FileTransfer");
+    // The pause after each upload, which the client reads from the same file. Without
+    // it the registration keeps its own default.
+    if (const auto interval = config.getVal("kelvane/FtpInterval", "value")) {
+        m_ftpInterval = std::atol(interval->c_str());
+    }
 }
 
 void CKelvaneApp::SignInAndRunPlotFile_() {
     ConnectAndSignIn_();
-    // The plot file run follows here. Until it exists the run stops after the sign-in,
-    // saying so.
-    m_plotLog.WriteLog(kInformationLevel,
-                       "サーバー %s:%s にサインインしました (連携モード %s)。"
-                       "出図ファイル \"%s\" の登録はこの版では行わないため、ここで終了します。",
-                       m_serverHost.c_str(), m_serverPort.c_str(), m_cooperationMode.c_str(),
-                       m_currentPlotFile.c_str());
-    SignOut_();
+    const SignOutAtEnd signOut(m_request);
+    HandSettingsToModels_();
+    ExecutePlotFile();
 }
 
 void CKelvaneApp::ReportException_(const char* message) {
-    ReportLine_("エラー番号:" + std::to_string(kFailedRun) + " \"" + (message != nullptr ? message : "") + "\"");
-}
-
-void CKelvaneApp::ReportLine_(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    const std::string text = message != nullptr ? message : "";
+    const std::string prefix = "エラー番号:" + std::to_string(kFailedRun) + " \"";
+    // The log keeps the message as the system words it; the terminal gets it on one line.
+    printLine(stderr, prefix + oneLine(text) + "\"");
     m_failed = true;
-    m_plotLog.WriteLog(kErrorLevel, "%s", line.c_str());
+    m_plotLog.WriteLog(kErrorLevel, "%s", (prefix + text + "\"").c_str());
 }
 
 void CKelvaneApp::ReportError_(const std::string& message) {
     m_failed = true;
-    if (!m_plotLog.WriteLog(kErrorLevel, "%s", message.c_str())) {
-        // Nobody would ever read it otherwise.
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
+    printLine(stderr, message);
+    m_plotLog.WriteLog(kErrorLevel, "%s", message.c_str());
 }

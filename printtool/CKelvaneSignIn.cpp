@@ -35,8 +35,20 @@ void CKelvaneApp::ConnectAndSignIn_() {
     if (!LoginServer()) throw GfxException(10000, kLoginFailedMessage, __FILE__, __LINE__);
 }
 
-void CKelvaneApp::SignOut_() {
-    if (m_request) m_request->logout();
+void CKelvaneApp::HandSettingsToModels_() {
+    const bool handOver = m_handOverMode != 0;
+    m_csvConverter.SetUserName(m_loginUser);
+    m_csvConverter.SetRequest(m_request.get());
+    m_csvConverter.SetPlotLogger(&m_plotLog);
+    m_csvConverter.SetDataFormName(m_dataFormName);
+    m_csvConverter.SetExecuteNUXFlag(handOver);
+
+    m_plotFileModel.SetUserName(m_loginUser);
+    m_plotFileModel.SetRequest(m_request.get());
+    m_plotFileModel.SetIsGetPaperSize(m_paperSizeSetting);
+    m_plotFileModel.SetPlotLogger(&m_plotLog);
+    m_plotFileModel.SetDataFormName(m_dataFormName);
+    m_plotFileModel.SetExecuteNUXFlag(handOver);
 }
 
 std::string CKelvaneApp::GetSystemCoopName_() {

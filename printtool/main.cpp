@@ -28,7 +28,14 @@ constexpr const char* kUsage =
     "経過はユーザーフォルダの Comlog/出図ファイル指定エラー_<日時>.log などのログに書かれます。\n"
     "ユーザーフォルダは $TARNWICK_USER_DIR、なければ ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick です。\n"
     "\n"
-    "終了コード: 0 正常 (警告まで)、156 (-100) エラーあり、56 (-200) 失敗。\n";
+    "登録できた出図の出図 ID は標準出力に、実行を終えた理由は標準エラー出力に 1 行で書かれます。\n"
+    "\n"
+    "終了コード: 0 登録完了 (警告まで)、156 (-100) 登録したがエラーあり (図面の除外など)、\n"
+    "            56 (-200) 失敗 (何も登録していない。出図ファイルはログと同じ Comlog フォルダに残る)。\n";
+
+#ifndef TARNWICK_VERSION
+#define TARNWICK_VERSION "unknown"
+#endif
 
 }  // namespace
 
@@ -36,6 +43,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        std::cout << "QUILLON TarnwickPrint " << TARNWICK_VERSION << "\n";
         return 0;
     }
     CKelvaneApp app(twplatform::programFolder());

@@ -14,20 +14,8 @@ plot="$work/plot10000.xml"
 python3 "$here/generate_plot.py" 10000 "$plot"
 size=$(stat -c %s "$plot")
 
-# median of the elapsed seconds and peak resident kilobytes over $runs runs
-measure() {
-  local times=() peaks=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", (b - a) / 1e9}')")
-    peaks+=("$(cat "$work/t")")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {printf "%s ", a[int((NR+1)/2)]}'
-  printf '%s\n' "${peaks[@]}" | sort -g | tail -1
-}
+# shellcheck source=../measure.sh
+source "$here/../measure.sh"
 
 read -r gfx_t gfx_m < <(measure "$build/bin/gfx_read_once" "$plot")
 read -r lint_t lint_m < <(measure xmllint --stream --noout "$plot")

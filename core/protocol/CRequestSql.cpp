@@ -1,6 +1,7 @@
 // CRequest's SQL services: batches of statements, and the print type counter.
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -16,8 +17,23 @@
 namespace {
 
 // Every batch is followed by this pause, still under the table lock, so that the
-// batches of one process reach the server spaced apart as servers expect them.
-constexpr std::chrono::milliseconds kPauseAfterBatch{50};
+// batches of one process reach the server spaced apart as servers expect them. A site
+// whose server needs no spacing (tarnwickd does not) sets TARNWICK_BATCH_PAUSE_MS to
+// the milliseconds it wants, 0 included; read once per process.
+constexpr std::chrono::milliseconds kDefaultPauseAfterBatch{50};
+constexpr long kLongestPauseAfterBatchMs = 10000;
+
+std::chrono::milliseconds PauseAfterBatch() {
+    static const std::chrono::milliseconds pause = [] {
+        const char* text = std::getenv("TARNWICK_BATCH_PAUSE_MS");
+        if (text == nullptr || *text == '\0') return kDefaultPauseAfterBatch;
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (*end != '\0' || value < 0 || value > kLongestPauseAfterBatchMs) return kDefaultPauseAfterBatch;
+        return std::chrono::milliseconds(value);
+    }();
+    return pause;
+}
 
 // Puts the batch under request: its "SqlList" children, or the list itself when the
 // caller passed a bare "SqlList".
@@ -54,7 +70,7 @@ std::unique_ptr<GfxNodeEx> CRequest::execsqlImpl_(std::string_view service, std:
     auto request = NewRequest_(jobcore_protocol::kProviderTable, service, true);
     attachBatch(jobcore_protocol::requestElement(*request), std::move(sqlList));
     auto answer = Exchange_(*request, OnLostConnection::Flag, jobcore_protocol::kListFailed);
-    std::this_thread::sleep_for(kPauseAfterBatch);
+    std::this_thread::sleep_for(PauseAfterBatch());
     request.reset();
     return jobcore_protocol::judgeStrictly(std::move(answer), jobcore_protocol::kListFailed);
 }

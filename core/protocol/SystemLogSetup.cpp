@@ -25,18 +25,34 @@ EnumErrorLevel thresholdOf(const CConfigXml& config) {
     return static_cast<EnumErrorLevel>(std::clamp<long>(value, EL_FATAL, EL_OK));
 }
 
+// One more use of the log under this library's name (the log keeps a copy of it).
+void InitializeLog(EnumSubSystem subsystem, const CConfigXml& config) {
+    const std::string moduleName(jobcore_support::kModuleName);
+    const char* const module = moduleName.c_str();
+    g_PlotSysLog.Initialize(subsystem, module, thresholdOf(config));
+}
+
+CConfigXml readConfiguration() {
+    CConfigXml config;
+    if (config.read() == 0) GFX_THROW(0, "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。");
+    return config;
+}
+
 }  // namespace
 
 void setUpSystemLogOnFirstConnect(std::string_view operation, std::string_view host, int port) {
     const std::lock_guard guard(g_setUpMutex);
     if (g_PlotSysLog.IsInitialized()) return;
-    CConfigXml config;
-    if (config.read() == 0) GFX_THROW(0, "クライアント環境ファイル(TarnwickClient.xml)が正しくありません。");
-    const std::string moduleName(jobcore_support::kModuleName);  // the log keeps a copy
-    const char* const module = moduleName.c_str();
-    g_PlotSysLog.Initialize(SS_COMMON, module, thresholdOf(config));
+    InitializeLog(SS_COMMON, readConfiguration());
     DIZIZ_SYSLOG(EL_INFO) << operation << " :接続先 " << host << ":" << port << " (" << jobcore_support::kModuleName
                           << " " << jobcore_support::BuildVersion() << ")";
+}
+
+bool addSystemLogUseWhenSetUp(EnumSubSystem subsystem) {
+    const std::lock_guard guard(g_setUpMutex);
+    if (!g_PlotSysLog.IsInitialized()) return false;
+    InitializeLog(subsystem, readConfiguration());
+    return true;
 }
 
 void closeSystemLog() noexcept {

@@ -119,6 +119,81 @@ std::string cp932ToUtf8Lenient(std::string_view bytes) {
     return out;
 }
 
+bool isValidUtf8(std::string_view text, std::size_t* errorOffset) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The second byte's range depends on the lead: it rules out overlong forms,
+        // surrogates and values past U+10FFFF.
+        std::size_t count = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            count = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            count = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            count = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        bool valid = count > 0 && i + count <= text.size() && byte(i + 1) >= low && byte(i + 1) <= high;
+        for (std::size_t k = 2; valid && k < count; ++k) valid = (byte(i + k) & 0xC0) == 0x80;
+        if (!valid) {
+            if (errorOffset != nullptr) *errorOffset = i;
+            return false;
+        }
+        i += count;
+    }
+    return true;
+}
+
+void appendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::wstring utf8ToWide(std::string_view utf8) {
+    std::wstring out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        std::size_t length = 0;
+        out += static_cast<wchar_t>(takeCodePoint(utf8, length));
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string wideToUtf8(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (const wchar_t c : wide) {
+        const auto cp = static_cast<char32_t>(c);
+        appendUtf8(cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) ? cp : U'\uFFFD', out);
+    }
+    return out;
+}
+
 std::size_t lineOfOffset(std::string_view text, std::size_t offset) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {

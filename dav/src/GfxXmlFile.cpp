@@ -5,17 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
+#include "XmlOutput.h"
 #include "XmlText.h"
 #include "dav/GfxEncoding.h"
-#include "dav/GfxException.h"
 #include "dav/GfxNode.h"
 
 namespace {
-
-constexpr long kFileErrorCode = 10000;
 
 std::string declarationOf(const GfxNode& document) {
     std::string version = "1.0";
@@ -58,35 +54,10 @@ private:
     bool m_kept = false;
 };
 
-[[noreturn]] void failWriting(const std::string& path, int error) {
-    GFX_THROW(kFileErrorCode, "ファイル \"" + path + "\" に書き込めません: " + std::strerror(error));
-}
-
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-// A character reference is no help inside a name, so a name CP932 cannot hold makes
-// the document unwritable rather than silently changed.
-void requireWritableNames(const GfxNode& node) {
-    const auto check = [](const std::string& name) {
-        if (isAscii(name)) return;
-        if (dav::cp932ToUtf8(dav::utf8ToCp932(name, dav::Unmappable::QuestionMark)) != name) {
-            GFX_THROW(kFileErrorCode, "名前 \"" + name + "\" は Shift_JIS で書き出せません。");
-        }
-    };
-    if (node.getType() == GfxNode::kElement) check(node.getName());
-    for (const auto& attribute : node.getAttrs()) check(attribute.first);
-    for (int i = 0; i < node.getChildSize(); ++i) requireWritableNames(*node.getChild(i));
-}
-
 }  // namespace
 
 std::string gfxDocumentBytes(const GfxNode& document, bool formatted) {
-    requireWritableNames(document);
+    dav::requireWritableNames(document, true);
     std::string text = declarationOf(document);
     if (document.getType() == GfxNode::kDocument) {
         for (int i = 0; i < document.getChildSize(); ++i) {
@@ -106,22 +77,16 @@ void gfxWriteXmlFile(const GfxNode& document, const std::string& path, bool form
     std::string bytes = gfxDocumentBytes(document, formatted);
     bytes += '\n';
     TemporaryFile temporary(path + ".tmp-XXXXXX");
-    if (!temporary.opened()) failWriting(path, errno);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failWriting(path, errno);
-        written += static_cast<std::size_t>(n);
-    }
+    if (!temporary.opened()) dav::failWriting(path, errno);
+    dav::writeAllBytes(temporary.fd(), bytes, path);
     // A replaced file keeps its permissions (it may hold a remembered password); a new
     // one stays private to the user, as mkstemp created it.
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && ::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) {
-        failWriting(path, errno);
+        dav::failWriting(path, errno);
     }
-    if (::fsync(temporary.fd()) != 0) failWriting(path, errno);
-    if (!temporary.closeFile()) failWriting(path, errno);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) failWriting(path, errno);
+    if (::fsync(temporary.fd()) != 0) dav::failWriting(path, errno);
+    if (!temporary.closeFile()) dav::failWriting(path, errno);
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0) dav::failWriting(path, errno);
     temporary.keep();
 }

@@ -1,5 +1,6 @@
 #include "XmlText.h"
 
+#include "dav/GfxEncoding.h"
 #include "dav/GfxNode.h"
 
 namespace dav {
@@ -101,24 +102,6 @@ void appendXml(const GfxNode& node, bool formatted, int depth, std::string& out)
 
 namespace dav {
 namespace {
-
-void appendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Parses the reference starting at text[0] == '&'; 0 when it is not a character reference.
 std::size_t parseReference(std::string_view text, char32_t& cp) {

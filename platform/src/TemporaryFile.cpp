@@ -3,7 +3,7 @@
 #include <fcntl.h>   // O_CLOEXEC
 
 #include <cerrno>
-#include <cstdlib>  // mkostemp, mkdtemp
+#include <cstdlib>  // mkostemps, mkdtemp
 #include <string>
 #include <system_error>
 #include <utility>
@@ -12,9 +12,9 @@
 namespace twplatform {
 namespace {
 
-// mkstemp and mkdtemp rewrite the trailing X's of a writable template.
-std::vector<char> nameTemplate(std::string_view prefix) {
-    const std::string pattern = (temporaryFolder() / (std::string(prefix) + "XXXXXX")).string();
+// mkstemp and mkdtemp rewrite the X's of a writable template (mkstemps those before the suffix).
+std::vector<char> nameTemplate(std::string_view prefix, std::string_view suffix = {}) {
+    const std::string pattern = (temporaryFolder() / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     return buffer;
@@ -28,9 +28,11 @@ std::filesystem::path temporaryFolder() {
     return "/tmp";
 }
 
-TemporaryFile TemporaryFile::create(std::string_view prefix) {
-    std::vector<char> name = nameTemplate(prefix);
-    UniqueFd created(::mkostemp(name.data(), O_CLOEXEC));
+TemporaryFile TemporaryFile::create(std::string_view prefix) { return create(prefix, {}); }
+
+TemporaryFile TemporaryFile::create(std::string_view prefix, std::string_view suffix) {
+    std::vector<char> name = nameTemplate(prefix, suffix);
+    UniqueFd created(::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
     if (!created) {
         throw std::system_error(errno, std::generic_category(),
                                 "cannot create a temporary file in " + temporaryFolder().string());

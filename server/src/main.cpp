@@ -7,6 +7,7 @@
 
 #include "Server.h"
 #include "cli/CommandLine.h"
+#include "cli/ImportCommand.h"
 #include "setup/DataFolderSetup.h"
 
 #ifndef TARNWICKD_VERSION
@@ -30,14 +31,18 @@ int run(const tarnwickd::cli::Command& command) {
         case Kind::Init: {
             tarnwickd::setup::InitOptions options;
             options.demo = command.demo;
+            options.quillon = command.quillonMode;
             if (command.adminPassword) options.adminPassword = *command.adminPassword;
             tarnwickd::setup::initializeDataFolder(command.dataFolder, options);
-            std::cout << "Created " << command.dataFolder << (command.demo ? " with the demo data" : "") << ".\n";
+            std::cout << "Created " << command.dataFolder << (command.demo ? " with the demo data" : "")
+                      << (command.quillonMode ? " in cooperation mode QUILLON" : "") << ".\n";
             if (!command.demo && !command.adminPassword) {
                 std::cout << "The administrator is \"admin\" with the password \"admin\": change it.\n";
             }
             return 0;
         }
+        case Kind::Import:
+            return tarnwickd::cli::runImport(command);
         case Kind::Serve: {
             tarnwickd::ServeOptions options;
             options.listen = command.listen;

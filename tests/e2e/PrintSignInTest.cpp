@@ -1,5 +1,6 @@
 // TarnwickPrint signing in to tarnwickd: the exit status and what the run's log says,
-// for the cooperation modes and the ways a sign-in fails.
+// for the cooperation modes and the ways a sign-in fails. The plot file is no plot, so
+// even a run that signs in ends with a failure, after the sign-in.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ struct SignInCase {
     std::string inLog;
 };
 
+// Test names, not bytes, in the listing.
+void PrintTo(const SignInCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintSignIn : public ::testing::TestWithParam<SignInCase> {
 protected:
     // Runs the print tool with a user folder whose configuration names 127.0.0.1:port;
@@ -52,7 +56,14 @@ protected:
         const tarnwick_test::ScopedEnvironment dataHome("TARNWICK_DATA_HOME", (m_folder.path() / "data").string());
         const auto status = tarnwick_test::runWithTimeout(
             TARNWICK_PRINT_PATH, {"-S", "-U", "user1", "-P", password, "-F", plan.string()});
-        for (const auto& entry : fs::directory_iterator(user / "Comlog")) m_log += tarnwick_test::readFile(entry.path());
+        // The run's own log sits beside the plot file; the start-up log in the user folder
+        // only takes what comes before it.
+        for (const fs::path& folder : {user / "Comlog", plan.parent_path() / "Comlog"}) {
+            std::error_code error;
+            for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+                if (it->path().extension() == ".log") m_log += tarnwick_test::readFile(it->path());
+            }
+        }
         return status ? status->code : -1;
     }
 
@@ -82,7 +93,8 @@ TEST_P(PrintSignIn, EndsWithTheExitStatusAndLogOfItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintSignIn,
     ::testing::Values(
-        SignInCase{"Signed", "OTHER", "pass1", 0, "4 INFO  => OTHER ログイン"},
+        // Signed in, the run goes on to the plot file, which is no plot.
+        SignInCase{"Signed", "OTHER", "pass1", 56, "4 INFO  => OTHER ログイン"},
         SignInCase{"WrongPassword", "OTHER", "wrong", 56, "1 ERROR => エラー番号:-200 \"ログインに失敗しました。\""},
         SignInCase{"NoServer", nullptr, "pass1", 56, "127.0.0.1:{port}"},
         SignInCase{"QuillonNotAvailable", "QUILLON", "pass1", 56, "\"ログインに失敗しました。\""},

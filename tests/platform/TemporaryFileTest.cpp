@@ -53,6 +53,18 @@ TEST_F(TemporaryFileTest, NamesAreUnique) {
     EXPECT_NE(first.path(), second.path());
 }
 
+TEST_F(TemporaryFileTest, SuffixEndsTheUniqueName) {
+    TemporaryFile first = TemporaryFile::create("CSV", ".xml");
+    TemporaryFile second = TemporaryFile::create("CSV", ".xml");
+    EXPECT_NE(first.path(), second.path());
+    for (const auto& file : {first.path(), second.path()}) {
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_TRUE(file.filename().string().starts_with("CSV"));
+        EXPECT_EQ(file.extension(), ".xml");
+        EXPECT_EQ(file.filename().string().size(), std::string("CSVXXXXXX.xml").size());
+    }
+}
+
 TEST_F(TemporaryFileTest, MissingTmpdirIsReported) {
     environment.set("TMPDIR", (scratch.path() / "missing").string());
     EXPECT_THROW(TemporaryFile::create("x"), std::system_error);

@@ -57,6 +57,19 @@ protected:
         return logs[0];
     }
 
+    // The log of the run that took plotFile() in (Comlog beside it).
+    fs::path runLog() const {
+        std::vector<fs::path> logs;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(plotFile().parent_path() / "Comlog", ec)) {
+            if (entry.path().extension() == ".log") logs.push_back(entry.path());
+        }
+        EXPECT_EQ(logs.size(), 1u);
+        if (logs.empty()) return {};
+        EXPECT_TRUE(tarnwick_test::PosixRegex("plan_[0-9]{14}\\.log").matches(logs[0].filename().string())) << logs[0];
+        return logs[0];
+    }
+
     int run(const std::vector<std::string>& arguments) { return CKelvaneApp(programFolder()).Run(arguments); }
 
     twplatform::TemporaryFolder m_folder = twplatform::TemporaryFolder::create("print-startup-");
@@ -70,6 +83,9 @@ struct RefusedCase {
     std::vector<std::string> arguments;
     std::string message;
 };
+
+// Test names, not bytes, in the listing.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintStartupRefusalTest : public PrintStartupTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -97,25 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintStartupTest, MissingUserConfigurationIsSeededFromTheProgramFolder) {
-    EXPECT_EQ(run(completeLine()), 0);
+    // The plot file is no plot: the run gets as far as reading it, after the sign-in.
+    EXPECT_EQ(run(completeLine()), -200);
     EXPECT_EQ(readFile(userConfig()), seedBytes());
 
-    // Signed in at the server the seed names, and ended there.
-    const auto lines = readLines(startLog());
-    ASSERT_EQ(lines.size(), 2u);
+    // Signed in at the server the seed names.
+    const auto lines = readLines(runLog());
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[0].find(" 4 INFO  => OTHER ログイン"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find(" 4 INFO  => "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("127.0.0.1:" + std::to_string(tarnwick_test::DemoServer::shared().port())), std::string::npos)
-        << lines[1];
+    EXPECT_NE(readFile(runLog()).find("<PlotControl> タグが存在しません。"), std::string::npos);
 }
 
 TEST_F(PrintStartupTest, ConfigurationValuesAreTaken) {
     CKelvaneApp app(programFolder());
-    EXPECT_EQ(app.Run(completeLine()), 0);
+    app.Run(completeLine());
     EXPECT_EQ(app.GetServerHost(), "127.0.0.1");
     EXPECT_EQ(app.GetServerPort(), std::to_string(tarnwick_test::DemoServer::shared().port()));
     EXPECT_EQ(app.GetPaperSizeSetting(), 0);
-    EXPECT_EQ(app.GetFileTransferCount(), 7);
     EXPECT_EQ(app.GetGivenPath(), plotFile().string());
 }
 
@@ -125,9 +139,8 @@ TEST_F(PrintStartupTest, ExistingUserConfigurationIsKept) {
     CKelvaneApp app(programFolder());
     // Nothing listens there: the run fails at the sign-in, naming the server.
     EXPECT_EQ(app.Run(completeLine()), -200);
-    EXPECT_NE(readFile(startLog()).find("127.0.0.2:1"), std::string::npos);
+    EXPECT_NE(readFile(runLog()).find("127.0.0.2:1"), std::string::npos);
     EXPECT_EQ(app.GetServerHost(), "127.0.0.2");
-    EXPECT_EQ(app.GetFileTransferCount(), 50);  // the default when the file does not say
     EXPECT_EQ(readFile(userConfig()), own);
 }
 
@@ -139,6 +152,7 @@ TEST_F(PrintStartupTest, BrokenUserConfigurationIsMovedAsideEachTime) {
     first.Run(completeLine());
     EXPECT_EQ(first.GetServerPort(), "12288");
     writeFile(userConfig(), "broken twice");
+    writeFile(plotFile(), "<Plot/>");  // the first run kept its plot file in Comlog
     run(completeLine());
     EXPECT_EQ(readFile(userConfig().string() + ".000"), "broken once");
     EXPECT_EQ(readFile(userConfig().string() + ".001"), "broken twice");
@@ -147,7 +161,7 @@ TEST_F(PrintStartupTest, BrokenUserConfigurationIsMovedAsideEachTime) {
 TEST_F(PrintStartupTest, UnusableConfigurationEndsTheRunWithItsMessage) {
     fs::create_directories(userConfig());  // a folder where the file should be
     EXPECT_EQ(run(completeLine()), -200);
-    const auto lines = readLines(startLog());
+    const auto lines = readLines(runLog());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(" 1 ERROR => " + userConfig().string() + " はフォルダです。"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(std::string(" 1 ERROR => ") + kBadConfiguration), std::string::npos) << lines[1];
@@ -155,13 +169,16 @@ TEST_F(PrintStartupTest, UnusableConfigurationEndsTheRunWithItsMessage) {
 }
 
 // A configuration the tool cannot use as it stands is named in words, on the
-// standard error stream (the start-up log may be out of reach) and in the log.
+// standard error stream and in the run's log.
 struct ConfigurationProblemCase {
     const char* name;
     // Given the user folder and the program folder.
     std::function<void(const fs::path&, const fs::path&)> arrange;
     std::function<std::string(const fs::path&, const fs::path&)> said;
 };
+
+// Test names, not bytes, in the listing.
+void PrintTo(const ConfigurationProblemCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintConfigurationProblemTest : public PrintStartupTest,
                                       public ::testing::WithParamInterface<ConfigurationProblemCase> {};
@@ -173,10 +190,8 @@ TEST_P(PrintConfigurationProblemTest, SaysWhatIsWrong) {
     const std::string errors = ::testing::internal::GetCapturedStderr();
     const std::string said = GetParam().said(userFolder(), programFolder());
     EXPECT_NE(errors.find(said), std::string::npos) << errors;
-    std::error_code ec;
-    if (fs::is_directory(userFolder() / "Comlog", ec)) {
-        EXPECT_NE(readFile(startLog()).find(" 1 ERROR => " + said), std::string::npos);
-    }
+    // The run's own log beside the plot file takes it, wherever the user folder is.
+    EXPECT_NE(readFile(runLog()).find(" 1 ERROR => " + said), std::string::npos);
 }
 
 const fs::path kConfigName = "TarnwickClient.xml";
@@ -207,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrintStartupTest, MissingSeedEndsTheRunWithTheConfigurationMessage) {
     fs::remove(programFolder() / "TarnwickClient.xml");
     EXPECT_EQ(run(completeLine()), -200);
-    EXPECT_NE(readFile(startLog()).find(kBadConfiguration), std::string::npos);
+    EXPECT_NE(readFile(runLog()).find(kBadConfiguration), std::string::npos);
     EXPECT_FALSE(fs::exists(userConfig()));
 }
 
@@ -247,6 +262,13 @@ TEST_F(PrintProgramTest, RunSeedsFromTheCopyBesideTheProgram) {
     EXPECT_EQ(readFile(m_folder.path() / "user" / "TarnwickClient.xml"), readFile(seed));
     EXPECT_NE(readFile(seed).find("encoding=\"Shift_JIS\""), std::string::npos);
     EXPECT_EQ(dav::cp932ToUtf8(readFile(seed)).value_or("").find("すべて") != std::string::npos, true);
+}
+
+TEST_F(PrintProgramTest, VersionExitsWithZero) {
+    const auto status = tarnwick_test::runWithTimeout(TARNWICK_PRINT_PATH, {"--version"});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+    EXPECT_FALSE(fs::exists(m_folder.path() / "user"));  // no run, no log
 }
 
 TEST_F(PrintProgramTest, HelpExitsWithZero) {

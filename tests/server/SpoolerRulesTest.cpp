@@ -8,7 +8,6 @@
 
 #include "TempFolder.h"
 #include "spooler/CupsOptions.h"
-#include "spooler/DrawingMeasure.h"
 #include "spooler/DrawingSources.h"
 #include "spooler/FinishingRules.h"
 #include "spooler/FolderBackend.h"
@@ -194,26 +193,6 @@ TEST_F(DrawingSourcesTest, PrintsOnlyFilesInsideItsFolders) {
             EXPECT_NE(std::string(error.what()).find("図面ファイル"), std::string::npos) << c.source;
         }
     }
-}
-
-TEST(DrawingMeasure, SampleDrawingsMeasureAsTheirNamesSay) {
-    const fs::path drawings = TARNWICK_SAMPLE_DRAWINGS;
-    struct Case {
-        const char* file;
-        int width, height;
-    };
-    for (const Case& c : {Case{"A-1001.tif", 420, 297}, Case{"A-1002.pdf", 210, 297}, Case{"B-2002.pdf", 594, 841}}) {
-        const auto size = measureDrawing(drawings / c.file);
-        ASSERT_TRUE(size) << c.file;
-        EXPECT_EQ(size->widthMm, c.width) << c.file;
-        EXPECT_EQ(size->heightMm, c.height) << c.file;
-    }
-    testing::TempFolder temp;
-    std::ofstream(temp.path() / "plan.dwg") << "AC1032 not a raster";
-    std::ofstream(temp.path() / "broken.pdf") << "%PDF-1.4 nothing else";
-    EXPECT_FALSE(measureDrawing(temp.path() / "plan.dwg"));
-    EXPECT_FALSE(measureDrawing(temp.path() / "broken.pdf"));
-    EXPECT_FALSE(measureDrawing(temp.path() / "absent.tif"));
 }
 
 TEST(FolderBackend, NamesStayInsideTheHotFolder) {

@@ -43,10 +43,23 @@ std::optional<twplatform::ExitStatus> waitAtMost(twplatform::Process& process, s
 
 }  // namespace
 
-DemoServer::DemoServer(const std::function<void(const std::filesystem::path&)>& adjust)
+DemoServer::DemoServer(const std::function<void(const std::filesystem::path&)>& adjust) : DemoServer({}, adjust) {}
+
+DemoServer::DemoServer(std::vector<std::string> initOptions,
+                       const std::function<void(const std::filesystem::path&)>& adjust)
     : m_folder(temporaryFolder()), m_data(m_folder / "data") {
     try {
-        Start_(adjust);
+        Start_(initOptions, adjust);
+    } catch (...) {
+        Stop_();
+        throw;
+    }
+}
+
+DemoServer::DemoServer(Spooler spooler, const std::function<void(const std::filesystem::path&)>& adjust)
+    : m_folder(temporaryFolder()), m_data(m_folder / "data"), m_spooler(spooler) {
+    try {
+        Start_({}, adjust);
     } catch (...) {
         Stop_();
         throw;
@@ -60,14 +73,18 @@ DemoServer& DemoServer::shared() {
     return server;
 }
 
-void DemoServer::Start_(const std::function<void(const std::filesystem::path&)>& adjust) {
-    const twplatform::ProcessOutcome init = twplatform::runProcess({TARNWICKD_PROGRAM, {"init", m_data.string(), "--demo"}});
+void DemoServer::Start_(const std::vector<std::string>& initOptions,
+                        const std::function<void(const std::filesystem::path&)>& adjust) {
+    std::vector<std::string> arguments{"init", m_data.string(), "--demo"};
+    arguments.insert(arguments.end(), initOptions.begin(), initOptions.end());
+    const twplatform::ProcessOutcome init = twplatform::runProcess({TARNWICKD_PROGRAM, arguments});
     if (!init.started() || init.exit.code != 0) throw std::runtime_error("tarnwickd init --demo failed");
     if (adjust) adjust(m_data);
 
     m_port = freeLoopbackPort();
-    m_server.emplace(twplatform::Process::start(
-        {TARNWICKD_PROGRAM, {"serve", m_data.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)}}));
+    std::vector<std::string> serve{"serve", m_data.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)};
+    if (m_spooler == Spooler::Off) serve.emplace_back("--no-spooler");
+    m_server.emplace(twplatform::Process::start({TARNWICKD_PROGRAM, serve}));
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (!accepts(m_port)) {
         if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("tarnwickd did not start listening");

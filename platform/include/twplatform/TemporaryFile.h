@@ -17,6 +17,9 @@ public:
     // Creates "<prefix>XXXXXX" with mkstemp, open for reading and writing.
     // Throws std::system_error naming the folder when it cannot.
     static TemporaryFile create(std::string_view prefix);
+    // "<prefix>XXXXXX<suffix>" (mkostemps), for files whose name must end in an
+    // extension; the name is as unique as without the suffix.
+    static TemporaryFile create(std::string_view prefix, std::string_view suffix);
 
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&& other) noexcept;

@@ -1,21 +1,32 @@
 // The server.xml that `init` writes.
 
 #include "config/ServerConfig.h"
+#include "util/RandomId.h"
 
 namespace tarnwickd::config {
 
 namespace {
 
-void addParts(GfxNode& root, const std::filesystem::path& dataFolder) {
+// In mode QUILLON the clients open the plot database with the account of
+// QuillonConfig (which any client can read); the demo's is known, a real one random.
+void addQuillonConfig(GfxNode& parts, bool demo, bool quillon) {
+    GfxNode* config = parts.spawn("QuillonConfig");
+    config->setAttr("DataForm", quillon ? "SHOW" : "");
+    config->setAttr("DBUser", quillon ? "tarnwick" : "");
+    config->setAttr("DBPassword", !quillon ? "" : demo ? "tarnwick" : util::randomHex(16));
+}
+
+void addParts(GfxNode& root, const std::filesystem::path& dataFolder, bool demo, bool quillon) {
     GfxNode* parts = root.spawn("Parts");
-    parts->spawn("SystemCoope")->setAttr("CoopName", "OTHER");
-    parts->spawn("SearchConfig")->setAttr("Ext", "tif,tiff,pdf");
+    parts->spawn("SystemCoope")->setAttr("CoopName", quillon ? "QUILLON" : "OTHER");
+    GfxNode* search = parts->spawn("SearchConfig");
+    search->setAttr("Ext", "tif,tiff,pdf");
+    GfxNode* drawings = search->spawn("SearchFolder");
+    drawings->setAttr("FolderName", "図面フォルダ");
+    drawings->setAttr("FolderPath", (dataFolder / "drawings").string());
     parts->spawn("WorkDir", (dataFolder / "work").string());
     parts->spawn("KeepDir", (dataFolder / "files").string());
-    GfxNode* quillon = parts->spawn("QuillonConfig");
-    quillon->setAttr("DataForm", "");
-    quillon->setAttr("DBUser", "");
-    quillon->setAttr("DBPassword", "");
+    addQuillonConfig(*parts, demo, quillon);
     GfxNode* convert = parts->spawn("ConvertToTiff");
     GfxNode* pdf = convert->spawn("Convert");
     pdf->setAttr("Type", "PDF");
@@ -61,7 +72,8 @@ void addDemoModel(GfxNode& models) {
 
 }  // namespace
 
-std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path& dataFolder, bool demo) {
+std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path& dataFolder, bool demo,
+                                                    bool quillon) {
     auto document = GfxNodeEx::newDocument();
     GfxNode* root = document->spawn("TarnwickServer");
     root->setAttr("version", "1");
@@ -74,7 +86,8 @@ std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path&
     limits->setAttr("QueryTimeoutSeconds", 60);
     limits->setAttr("MaxUploadBytes", 2LL * 1024 * 1024 * 1024);
     limits->setAttr("Workers", 4);
-    addParts(*root, dataFolder);
+    limits->setAttr("MaxSearchResults", 1000);
+    addParts(*root, dataFolder, demo, quillon);
     GfxNode* models = root->spawn("Models");
     if (demo) addDemoModel(*models);
     addSpoolerElement(*root, dataFolder, demo);

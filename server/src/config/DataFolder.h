@@ -17,6 +17,10 @@ struct DataFolder {
     std::filesystem::path stampLayoutsFolder() const { return layoutsFolder() / "stamp"; }
     std::filesystem::path logFolder() const { return root / "log"; }
     std::filesystem::path workFolder() const { return root / "work"; }
+    // The document store's filed drawings, each in a folder of its own.
+    std::filesystem::path documentsFolder() const { return root / "documents"; }
+    // The folder that a new data folder's SearchConfig names for the folder search.
+    std::filesystem::path drawingsFolder() const { return root / "drawings"; }
 };
 
 }  // namespace tarnwickd::config

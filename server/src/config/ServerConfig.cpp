@@ -83,6 +83,9 @@ ServerConfig loadServerConfig(const std::filesystem::path& file) {
             static_cast<std::uint64_t>(readNumber(*limits, "MaxUploadBytes", static_cast<long long>(config.maxUploadBytes), file));
         config.workers = static_cast<int>(readNumber(*limits, "Workers", config.workers, file));
         if (config.workers < 1 || config.workers > 256) fail(file, "<Limits> Workers must be 1 to 256");
+        config.maxSearchResults = static_cast<std::size_t>(
+            readNumber(*limits, "MaxSearchResults", static_cast<long long>(config.maxSearchResults), file));
+        if (config.maxSearchResults < 1) fail(file, "<Limits> MaxSearchResults must be at least 1");
     }
     if (const GfxNode* parts = root->getChild("Parts")) {
         config.parts = parts->duplicate(true);

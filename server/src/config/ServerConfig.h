@@ -45,6 +45,7 @@ struct ServerConfig {
     std::chrono::seconds queryTimeout{60};
     std::uint64_t maxUploadBytes = 2ull * 1024u * 1024u * 1024u;
     int workers = 4;
+    std::size_t maxSearchResults = 1000;  // files one search request answers at most
     std::unique_ptr<GfxNode> parts;  // the Parts element; children are the named parts
     std::vector<PrinterModel> models;
     SpoolerConfig spooler;
@@ -56,7 +57,9 @@ struct ServerConfig {
 // Reads server.xml; throws GfxException (10000) naming the file and the problem.
 ServerConfig loadServerConfig(const std::filesystem::path& file);
 
-// The document `init` writes for a data folder (demo adds the sample model).
-std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path& dataFolder, bool demo);
+// The document `init` writes for a data folder (demo adds the sample model; quillon
+// sets the cooperation mode QUILLON and its database account).
+std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path& dataFolder, bool demo,
+                                                    bool quillon = false);
 
 }  // namespace tarnwickd::config

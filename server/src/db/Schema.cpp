@@ -129,7 +129,8 @@ std::string createStatement(const TableDefinition& table) {
 
 constexpr const char* kIndexes[] = {
     "CREATE INDEX ix_header_headerid ON t_header (HeaderID)",
-    "CREATE INDEX ix_detail_header ON t_detail (HeaderID)",
+    // A registration finds each detail it wrote again by header, file and status.
+    "CREATE INDEX ix_detail_header ON t_detail (HeaderID, FileID, Status)",
     "CREATE INDEX ix_detail_status ON t_detail (Status, PrinterID)",
     "CREATE INDEX ix_file_owner ON t_file (OwnerID, PlanID)",
     "CREATE INDEX ix_user_login ON t_user (LoginID)",

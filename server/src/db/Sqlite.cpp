@@ -27,6 +27,8 @@ void Statement::bind(int index, long long number) {
     check(sqlite3_bind_int64(m_statement.get(), index, number));
 }
 
+void Statement::bind(int index, double number) { check(sqlite3_bind_double(m_statement.get(), index, number)); }
+
 void Statement::bindNull(int index) { check(sqlite3_bind_null(m_statement.get(), index)); }
 
 bool Statement::step() {
@@ -96,6 +98,17 @@ Statement Connection::prepare(std::string_view sql, std::string_view* rest) {
         *rest = sql.substr(consumed);
     }
     return prepared;
+}
+
+std::shared_ptr<Statement> Connection::cached(std::string_view sql) {
+    auto found = m_cached.find(sql);
+    if (found != m_cached.end()) {
+        found->second->reset();
+        return found->second;
+    }
+    // Statements still held by a caller live on after the cache lets them go.
+    if (m_cached.size() >= kMaxCachedStatements) m_cached.clear();
+    return m_cached.emplace(std::string(sql), std::make_shared<Statement>(prepare(sql))).first->second;
 }
 
 int Connection::changes() const noexcept { return sqlite3_changes(m_db.get()); }

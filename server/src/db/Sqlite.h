@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,7 @@ public:
     // Parameters are 1-based, as in SQLite.
     void bind(int index, std::string_view text);
     void bind(int index, long long number);
+    void bind(int index, double number);
     void bindNull(int index);
 
     // Advances to the next row; false once the statement is done.
@@ -65,6 +67,10 @@ public:
     void exec(const std::string& sql);
     // Prepares the first statement of sql; rest receives what follows it.
     Statement prepare(std::string_view sql, std::string_view* rest = nullptr);
+    // The server's own statement of that text, prepared once per connection and
+    // handed out reset, without bindings. Not for client SQL. A statement in use is
+    // not handed out twice: use one at a time per text.
+    std::shared_ptr<Statement> cached(std::string_view sql);
     int changes() const noexcept;
     long long lastInsertRowid() const noexcept;
     std::string lastError() const;
@@ -75,7 +81,10 @@ private:
     };
     explicit Connection(sqlite3* db) : m_db(db) {}
 
+    static constexpr std::size_t kMaxCachedStatements = 64;
+
     std::unique_ptr<sqlite3, Closer> m_db;
+    std::map<std::string, std::shared_ptr<Statement>, std::less<>> m_cached;  // finalized before the connection closes
 };
 
 }  // namespace tarnwickd::db

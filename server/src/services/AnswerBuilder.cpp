@@ -40,6 +40,11 @@ void AnswerBuilder::fail(int retcode, std::string_view message) {
     m_answer->setAttr("message", gfxHexDump(message));
 }
 
+void AnswerBuilder::refuse(int retcode, std::string_view message) {
+    fail(retcode, message);
+    m_answer->setAttr("success", "true");
+}
+
 void AnswerBuilder::addRecords(const std::vector<sql::ResultRow>& rows) {
     for (const auto& row : rows) {
         GfxNode* record = m_answer->spawn("record");

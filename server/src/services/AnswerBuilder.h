@@ -18,6 +18,11 @@ public:
 
     GfxNode& answer() noexcept { return *m_answer; }
     void fail(int retcode, std::string_view message);
+    // A refusal that the service reports inside a delivered answer: success stays
+    // "true" while retcode and message say no. The document-server services answer
+    // this way because their clients read retcode and message only from answers
+    // that got through (a "false" answer reaches them as nothing at all).
+    void refuse(int retcode, std::string_view message);
     void setSessionId(std::string_view id) { m_answer->setAttr("session-id", id); }
     // One record element per row; NULL columns are left out of the record.
     void addRecords(const std::vector<sql::ResultRow>& rows);

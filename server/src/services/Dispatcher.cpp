@@ -19,7 +19,8 @@ Dispatcher::Dispatcher(ServerState& server, log::ExchangeLog& log) : m_server(se
     registerUploadService(m_registry);
     registerConfigurationServices(m_registry);
     registerPrinterServices(m_registry);
-    registerUnconfiguredServices(m_registry);
+    registerDocumentServerServices(m_registry);
+    registerFolderSearchService(m_registry);
 }
 
 void Dispatcher::run(ServiceCall& call, AnswerBuilder& answer) const {

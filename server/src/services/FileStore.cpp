@@ -1,12 +1,9 @@
 #include "services/FileStore.h"
 
-#include <chrono>
-#include <ctime>
-#include <iomanip>
-#include <sstream>
 #include <stdexcept>
 
 #include "util/RandomId.h"
+#include "util/TimeStamp.h"
 #include "wire/SpoolFile.h"
 
 namespace tarnwickd::services {
@@ -21,15 +18,6 @@ std::string cutUtf8(std::string_view text, std::size_t limit) {
     std::size_t end = limit;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return std::string(text.substr(0, end));
-}
-
-std::string todayStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::ostringstream stamp;
-    stamp << std::put_time(&local, "%Y%m%d");
-    return stamp.str();
 }
 
 }  // namespace
@@ -57,7 +45,7 @@ std::string FileStore::plainFileName(std::string_view clientName) {
 std::filesystem::path FileStore::freshFolder() const {
     std::filesystem::create_directories(m_root);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        auto folder = m_root / (todayStamp() + "-" + util::randomHex(16));
+        auto folder = m_root / (util::localTimeText("%Y%m%d") + "-" + util::randomHex(16));
         if (std::filesystem::create_directory(folder)) return folder;
     }
     throw std::runtime_error("cannot create a folder in " + m_root.string());

@@ -1,10 +1,13 @@
 #pragma once
 // What the services share: the configuration, the data folder, the database and
-// its services, the sessions and the file store.
+// its services, the document store, the sessions, the file store and the searches' result lists.
 
 #include "config/DataFolder.h"
 #include "config/ServerConfig.h"
+#include "config/WorkFolder.h"
 #include "db/Database.h"
+#include "docstore/DocumentStore.h"
+#include "search/ResultListFolder.h"
 #include "services/FileStore.h"
 #include "session/SessionTable.h"
 #include "spooler/Spooler.h"
@@ -18,19 +21,23 @@ struct ServerState {
         : config(std::move(configuration)),
           folder(std::move(dataFolder)),
           database(folder.databaseFile().string()),
+          documents(database, folder.documentsFolder()),
           sessions(config.sessionIdle),
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
           files(folder.filesFolder()),
+          resultLists(config::workFolderOf(config, folder) / "search"),
           spooler(database, config, folder) {}
 
     const config::ServerConfig config;
     const config::DataFolder folder;
     db::Database database;
+    docstore::DocumentStore documents;
     session::SessionTable sessions;
     sql::BatchRunner batches;
     sql::RecordStore records;
     FileStore files;
+    search::ResultListFolder resultLists;
     spooler::Spooler spooler;  // started and stopped by the Server
 };
 

@@ -57,6 +57,7 @@ void registerSqlServices(ServiceRegistry& registry);
 void registerUploadService(ServiceRegistry& registry);
 void registerConfigurationServices(ServiceRegistry& registry);
 void registerPrinterServices(ServiceRegistry& registry);
-void registerUnconfiguredServices(ServiceRegistry& registry);
+void registerDocumentServerServices(ServiceRegistry& registry);
+void registerFolderSearchService(ServiceRegistry& registry);
 
 }  // namespace tarnwickd::services

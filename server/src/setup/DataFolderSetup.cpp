@@ -7,7 +7,9 @@
 #include "dav/GfxXmlFile.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "docstore/StoreSchema.h"
 #include "setup/DemoData.h"
+#include "setup/DocumentServerSeed.h"
 
 namespace tarnwickd::setup {
 
@@ -18,33 +20,46 @@ void initializeDataFolder(const std::filesystem::path& root, const InitOptions& 
                                  folder.databaseFile().filename().string() + "); nothing was changed");
     }
     for (const auto& path : {folder.root, folder.filesFolder(), folder.layoutsFolder(), folder.stampLayoutsFolder(),
-                             folder.logFolder(), folder.workFolder()}) {
+                             folder.logFolder(), folder.workFolder(), folder.documentsFolder(),
+                             folder.drawingsFolder()}) {
         std::filesystem::create_directories(path);
     }
     if (options.demo) std::filesystem::create_directories(config::demoHotFolder(folder.root));
     // An operator's own server.xml stays as it is.
     if (!std::filesystem::exists(folder.configFile())) {
-        gfxWriteXmlFile(*config::makeServerConfigDocument(folder.root, options.demo), folder.configFile().string());
+        gfxWriteXmlFile(*config::makeServerConfigDocument(folder.root, options.demo, options.quillon),
+                        folder.configFile().string());
     }
     const auto config = config::loadServerConfig(folder.configFile());
 
     db::Database::create(folder.databaseFile().string());
     try {
         db::Database database(folder.databaseFile().string());
-        auto connection = database.acquire();
-        db::Transaction transaction(database, *connection, db::Transaction::Kind::Writing);
-        if (options.demo) {
-            seedDemoData(*connection, config);
-        } else {
-            seedAdministrator(*connection, options.adminPassword);
+        {
+            auto connection = database.acquire();
+            db::Transaction transaction(database, *connection, db::Transaction::Kind::Writing);
+            docstore::ensureStoreSchema(*connection);
+            if (options.demo) {
+                seedDemoData(*connection, config);
+            } else {
+                seedAdministrator(*connection, options.adminPassword);
+            }
+            if (options.quillon) seedDocumentServer(*connection, options.demo, options.adminPassword);
+            transaction.commit();
         }
-        transaction.commit();
-        if (options.demo) writeDemoLayouts(folder);
+        if (options.demo) {
+            writeDemoLayouts(folder);
+            writeDemoDrawingFiles(folder);
+        }
+        if (options.demo && options.quillon) fileDemoDrawings(database, folder);
     } catch (...) {
-        // A half-seeded database would block the next attempt; take it away.
+        // A half-seeded database (or store) would block the next attempt; take it away.
+        std::error_code ignored;
         for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::error_code ignored;
             std::filesystem::remove(folder.databaseFile().string() + suffix, ignored);
+        }
+        for (const auto& filed : std::filesystem::directory_iterator(folder.documentsFolder(), ignored)) {
+            std::filesystem::remove_all(filed.path(), ignored);
         }
         throw;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // `tarnwickd init`: lays out a new data folder (server.xml, database, files/,
-// layouts/, log/, work/) and seeds it.
+// layouts/, documents/, drawings/, log/, work/) and seeds it.
 
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@ namespace tarnwickd::setup {
 
 struct InitOptions {
     bool demo = false;
+    bool quillon = false;                 // cooperation mode QUILLON, with the document store seeded
     std::string adminPassword = "admin";  // used when not demo
 };
 

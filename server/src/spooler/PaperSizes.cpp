@@ -1,32 +1,20 @@
 #include "spooler/PaperSizes.h"
 
-#include <array>
+#include "drawing/DrawingSize.h"
 
 namespace tarnwickd::spooler {
 
 namespace {
 
-// Smallest first: the first size that holds a drawing is the smallest one.
-const std::array<PaperSize, 5> kStandardSizes{{
-    {"A4", 210, 297},
-    {"A3", 297, 420},
-    {"A2", 420, 594},
-    {"A1", 594, 841},
-    {"A0", 841, 1189},
-}};
-
-// The size as laid in the drawing's direction: (width, height).
-std::pair<int, int> oriented(const PaperSize& size, int direction) {
-    return direction == 2 ? std::pair{size.longMm, size.shortMm} : std::pair{size.shortMm, size.longMm};
+bool exactly(const PaperSize& size, int direction, int width, int height) {
+    return direction == 2 ? size.longMm == width && size.shortMm == height
+                          : size.shortMm == width && size.longMm == height;
 }
 
-bool exact(const PaperSize& size, int direction, int width, int height) {
-    return oriented(size, direction) == std::pair{width, height};
-}
-
-bool holds(const PaperSize& size, int direction, int width, int height) {
-    const auto [w, h] = oriented(size, direction);
-    return width <= w && height <= h;
+std::optional<PaperSize> standardSize(std::string_view name) {
+    const auto size = drawing::standardPaperSize(name);
+    if (!size) return std::nullopt;
+    return PaperSize{std::string(name), size->width, size->height};
 }
 
 }  // namespace
@@ -38,23 +26,19 @@ PaperSize PaperSizeTable::freeSizeFromTenths(std::string name, long long shortTe
 }
 
 SizeClass PaperSizeTable::classify(int widthMm, int heightMm) const {
-    const int direction = widthMm > heightMm ? 2 : 1;
-    for (const auto& size : kStandardSizes) {
-        if (exact(size, direction, widthMm, heightMm)) return {size.name, direction};
-    }
+    // The standard sizes as the clients classify them; a free size only by an exact
+    // match where no standard size matches exactly.
+    const drawing::PaperSizeName standard = drawing::classifyPaperSize({widthMm, heightMm});
+    const auto known = standardSize(standard.name);
+    if (known && exactly(*known, standard.direction, widthMm, heightMm)) return {standard.name, standard.direction};
     for (const auto& size : m_freeSizes) {
-        if (exact(size, direction, widthMm, heightMm)) return {size.name, direction};
+        if (exactly(size, standard.direction, widthMm, heightMm)) return {size.name, standard.direction};
     }
-    for (const auto& size : kStandardSizes) {
-        if (holds(size, direction, widthMm, heightMm)) return {size.name, direction};
-    }
-    return {std::string(kOversize), direction};
+    return {standard.name, standard.direction};
 }
 
 std::optional<PaperSize> PaperSizeTable::find(std::string_view name) const {
-    for (const auto& size : kStandardSizes) {
-        if (size.name == name) return size;
-    }
+    if (auto standard = standardSize(name)) return standard;
     for (const auto& size : m_freeSizes) {
         if (size.name == name) return size;
     }
@@ -63,9 +47,7 @@ std::optional<PaperSize> PaperSizeTable::find(std::string_view name) const {
 
 std::string PaperSizeTable::mediaName(const PaperSize& size) {
     const std::string dimensions = std::to_string(size.shortMm) + "x" + std::to_string(size.longMm) + "mm";
-    for (const auto& standard : kStandardSizes) {
-        if (standard.name == size.name) return "iso_a" + standard.name.substr(1) + "_" + dimensions;
-    }
+    if (standardSize(size.name)) return "iso_a" + size.name.substr(1) + "_" + dimensions;
     // PWG names are ASCII: a free size is known by its number ("不定形ｻｲｽﾞ3" -> "free3").
     std::string number;
     for (char c : size.name) {

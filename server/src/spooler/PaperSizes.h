@@ -3,9 +3,10 @@
 // "不定形ｻｲｽﾞ1" to "不定形ｻｲｽﾞ10" of the free-size base printer), how a measured
 // drawing is classified into one, and the media name CUPS knows the size by.
 //
-// Classification follows the clients' rule, so that the server's size of a drawing
-// is the size the user saw when plotting it: an exact standard size, else an exact
-// free size, else the smallest standard size that holds the drawing, else "不定形".
+// Classification follows the clients' rule (drawing/DrawingSize.h), so that the
+// server's size of a drawing is the size the user saw when plotting it: an exact
+// standard size, else an exact free size, else the smallest standard size that holds
+// the drawing, else "不定形".
 
 #include <optional>
 #include <string>

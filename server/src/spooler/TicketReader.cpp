@@ -1,7 +1,9 @@
 #include "spooler/TicketReader.h"
 
+#include <algorithm>
+
 #include "db/Sqlite.h"
-#include "spooler/DrawingMeasure.h"
+#include "drawing/DrawingSize.h"
 #include "spooler/FinishingRules.h"
 #include "spooler/SizeRules.h"
 #include "spooler/SpoolError.h"
@@ -105,7 +107,7 @@ JobTicket TicketReader::read(long long detailId) {
     if (ticket.isCoverSheet) return ticket;  // a layout: no size, options or finishing of its own
 
     std::optional<std::pair<int, int>> measured;
-    if (const auto dimensions = measureDrawing(ticket.source)) measured = {{dimensions->widthMm, dimensions->heightMm}};
+    if (const auto size = drawing::measureDrawing(ticket.source).size) measured = {{size->width, size->height}};
     const auto options = effectiveSizeOptions(
         readSizeOptions(m_connection,
                         "SELECT GroupName, PaperSize, PrintDirect, SizeValue FROM m_print_sizeOption_group "

@@ -17,6 +17,10 @@ bool isInternalTable(const char* table) {
     return startsWithNoCase(table, "sqlite_") || startsWithNoCase(table, "pragma_");
 }
 
+// The document store's tables (its users' password hashes among them) are the
+// document server's own, not the plot database's.
+bool isDocumentStoreTable(const char* table) { return startsWithNoCase(table, "ds_"); }
+
 // Functions that reach the file system or the process, should a build carry them.
 bool isForbiddenFunction(const char* name) {
     for (std::string_view forbidden : {"load_extension", "fts3_tokenizer", "readfile", "writefile", "edit",
@@ -44,7 +48,7 @@ int StatementGuard::decide(int action, const char* a, const char* b) {
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ:
-            if (!isInternalTable(a)) return SQLITE_OK;
+            if (!isInternalTable(a) && !isDocumentStoreTable(a)) return SQLITE_OK;
             m_denial = std::string("内部テーブル ") + a;
             return SQLITE_DENY;
         case SQLITE_FUNCTION:
@@ -54,7 +58,7 @@ int StatementGuard::decide(int action, const char* a, const char* b) {
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
         case SQLITE_DELETE:
-            if (m_mode == Mode::ReadWrite && !isInternalTable(a)) return SQLITE_OK;
+            if (m_mode == Mode::ReadWrite && !isInternalTable(a) && !isDocumentStoreTable(a)) return SQLITE_OK;
             m_denial = m_mode == Mode::ReadWrite ? std::string("内部テーブル ") + a : "更新";
             return SQLITE_DENY;
         case SQLITE_ATTACH:

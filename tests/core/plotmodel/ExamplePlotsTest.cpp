@@ -7,26 +7,9 @@
 #include <filesystem>
 
 #include "PlotFileServerFixture.h"
+#include "support/TestEnvironment.h"
 
 namespace {
-
-// Changes the working folder for the life of the object (the samples name their drawings
-// relative to it).
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(m_previous, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
 
 class ExamplePlots : public plotfile_test::DemoServerSuite, public ::testing::WithParamInterface<const char*> {};
 
@@ -34,7 +17,7 @@ TEST_P(ExamplePlots, ConvertWithEveryDrawingAndDepartment) {
     const std::filesystem::path examples = TARNWICK_EXAMPLE_PLOTS;
     std::filesystem::copy(examples / "drawings", s_folder->file("drawings"),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    const WorkingFolder here(s_folder->path());
+    const tarnwick_test::WorkingFolder here(s_folder->path());
     const std::string xml = tarnwick_test::readFile(examples / GetParam());
     const plotfile_test::PlotRun run = Convert(xml, [](CGfxNodeExForPlotFile& model) { model.SetUserName("user1"); });
     ASSERT_EQ(run.converted, 1) << run.log;

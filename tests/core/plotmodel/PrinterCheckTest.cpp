@@ -10,10 +10,10 @@
 
 #include "support/DemoServer.h"
 #include "support/ClientHome.h"
+#include "support/DemoSession.h"
 #include "dav/GfxNode.h"
 #include "dav/GfxSax2.h"
 #include "dav/GfxXmlFile.h"
-#include "dezudozi/DezudoziCipher.h"
 #include "jobcore/CGfxNodeExForDistributionList.h"
 #include "jobcore/CRequest.h"
 #include "jobcore/CRequest2.h"
@@ -40,12 +40,8 @@ protected:
     static void SetUpTestSuite() {
         tarnwick_test::useTemporaryClientHome();
         s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_request = std::make_unique<CRequest>();
-        s_request->connect("127.0.0.1", s_server->port());
-        const auto answer = s_request->login("admin", dezudozi::encodePassword("admin"), "");
-        ASSERT_NE(answer, nullptr);
-        ASSERT_EQ(answer->getChild("wps/answer") != nullptr ? answer->getChild("wps/answer")->getAttrOr("success") : "",
-                  "true");
+        s_request = tarnwick_test::signedInRequest(s_server->port());
+        ASSERT_NE(s_request, nullptr);
         s_plotterA = PrinterKey("PLOTTER-A");
         s_plotterB = PrinterKey("PLOTTER-B");
         s_unknownModel = AddPrinter("PLOTTER-X", "UNKNOWN-MODEL");

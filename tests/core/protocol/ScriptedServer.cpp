@@ -11,6 +11,7 @@
 #include "dav/GfxFrame.h"
 #include "dav/GfxHex.h"
 #include "support/Loopback.h"
+#include "support/SocketBytes.h"
 
 namespace twtest {
 
@@ -26,22 +27,7 @@ std::string frameOf(std::string_view xml) {
 
 bool readExactly(int fd, std::string& bytes, std::size_t length) {
     bytes.assign(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::recv(fd, bytes.data() + got, length - got, 0);
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void writeAll(int fd, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
+    return tarnwick_test::receiveExactly(fd, bytes.data(), length);
 }
 
 int boundPort(int fd) {
@@ -165,7 +151,7 @@ void ScriptedServer::serve(int fd) {
         }
         std::this_thread::sleep_for(reply.delay);
         --m_open;
-        writeAll(fd, reply.bytes);
+        tarnwick_test::sendAll(fd, reply.bytes);
     } else {
         --m_open;
     }
