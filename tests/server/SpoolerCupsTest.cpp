@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "JobScreenStatements.h"
 #include "PrivateCups.h"
 #include "SpoolerTestSupport.h"
 #include "dav/GfxHex.h"
@@ -131,22 +132,13 @@ protected:
 };
 
 TEST_F(StoppedCupsQueueTest, JobsWaitInAStoppedQueueUntilPausedOrTheQueueIsRestarted) {
-    JobSpec job;
-    job.department = "品質保証部";
-    job.departmentId = 3;
-    job.drawings = {{drawing("A-1002.pdf"), 1, 2, {}, {}, {}}};
-    const long long detail = registrar->registerJob(job).detailIds[0];
+    const long long detail = registerForPlotterB();
     ASSERT_TRUE(reaches(detail, 11)) << detailColumn(detail, "ErrorDetail");
     EXPECT_EQ(stateOf(port(), "PLOTTER-B"), "停止中：CUPS キュー \"STOPPED\" が停止しています（Paper jam）。");
 
     // A pause takes the job back: CUPS cancels it.
     const int first = cupsJobOf(detail);
-    ASSERT_TRUE(registrar
-                    ->sql({"Update t_detail set Status=7,SendFlag=0,RecvTime=NULL,EntryNo=NULL,MonitorTime=NULL,"
-                           "RestartPoint=0,SortUnit=NULL where Status in (2,4,6,9,10,11) and DeleteFlag=0  and ObjectID in (" +
-                           std::to_string(detail) + ")"},
-                          false)
-                    .success());
+    ASSERT_TRUE(registrar->sql({pauseStatement(detail)}, false).success());
     EXPECT_TRUE(waitFor([&] { return jobAttributes(cups.server(), queue(), first).at("job-state") == "canceled"; }));
     EXPECT_TRUE(waitFor([&] { return handOffs() == 0; }));
     EXPECT_EQ(status(detail), 7);
@@ -170,11 +162,7 @@ protected:
 };
 
 TEST_F(MissingCupsQueueTest, IsAnErrorInWordsNotACrash) {
-    JobSpec job;
-    job.department = "品質保証部";
-    job.departmentId = 3;
-    job.drawings = {{drawing("A-1002.pdf"), 1, 2, {}, {}, {}}};
-    const long long detail = registrar->registerJob(job).detailIds[0];
+    const long long detail = registerForPlotterB();
     ASSERT_TRUE(reaches(detail, -1));
     EXPECT_EQ(detailColumn(detail, "ErrorDetail"),
               "CUPS キュー \"NO-SUCH-QUEUE\" が CUPS サーバー " + cups.server() + " にありません。");
@@ -191,11 +179,7 @@ protected:
 };
 
 TEST_F(UnreachableCupsTest, IsAnErrorInWordsAndRestartTellsWhy) {
-    JobSpec job;
-    job.department = "品質保証部";
-    job.departmentId = 3;
-    job.drawings = {{drawing("A-1002.pdf"), 1, 2, {}, {}, {}}};
-    const long long detail = registrar->registerJob(job).detailIds[0];
+    const long long detail = registerForPlotterB();
     ASSERT_TRUE(reaches(detail, -1));
     EXPECT_EQ(detailColumn(detail, "ErrorCode"), "7");
     EXPECT_NE(detailColumn(detail, "ErrorDetail").find("に接続できません"), std::string::npos)

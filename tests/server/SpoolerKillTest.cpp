@@ -5,10 +5,6 @@
 
 #include <signal.h>
 
-#include <atomic>
-#include <map>
-#include <mutex>
-
 #include "SpoolerTestSupport.h"
 #include "dav/GfxException.h"
 #include "support/Loopback.h"
@@ -49,43 +45,11 @@ private:
     twplatform::Process m_process;
 };
 
-// Takes every drawing that appears in the folder, as a plotter would.
-class HotFolderDevice {
-public:
-    explicit HotFolderDevice(fs::path folder) : m_folder(std::move(folder)), m_thread([this] { run(); }) {}
-    ~HotFolderDevice() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::map<std::string, int> taken() {
-        std::lock_guard guard(m_lock);
-        return m_taken;
-    }
-
-private:
-    void run() {
-        while (!m_stop) {
-            for (const auto& name : placedFiles(m_folder)) {
-                if (fs::path(name).extension() == ".xml" || !fs::remove(m_folder / name)) continue;
-                std::lock_guard guard(m_lock);
-                ++m_taken[name];
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    fs::path m_folder;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::map<std::string, int> m_taken;
-    std::thread m_thread;
-};
-
 TEST(SpoolerKill, KilledWhileHandingOverResumesWithoutLosingOrDoublingADrawing) {
     setenv("TARNWICK_SOCKET_TIMEOUT", "20", 1);
     constexpr int kDrawings = 30;
     const DemoDataFolder data;
-    HotFolderDevice device(data.root() / "printers" / "PLOTTER-A");
+    tarnwick_test::HotFolderDevice device(data.root() / "printers" / "PLOTTER-A");
 
     RegisteredJob registered;
     {

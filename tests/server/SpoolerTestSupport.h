@@ -19,37 +19,19 @@
 #include "dav/GfxSax2.h"
 #include "dav/GfxXmlFile.h"
 #include "db/Sqlite.h"
+#include "support/Eventually.h"
+#include "support/HotFolderDevice.h"
+#include "support/StatusLog.h"
 
 namespace tarnwickd::testing {
 
-// Polls until the condition holds; false after the limit.
-inline bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using tarnwick_test::waitFor;
+using tarnwick_test::placedFiles;
 
 // Every status a detail takes, in order, kept by the database itself.
 inline void logStatusChanges(const std::filesystem::path& database) {
     auto connection = db::Connection::open(database.string(), false);
-    connection.exec(
-        "CREATE TABLE status_log (DetailID INTEGER, Status INTEGER);"
-        "CREATE TRIGGER status_log_update AFTER UPDATE OF Status ON t_detail WHEN new.Status IS NOT old.Status "
-        "BEGIN INSERT INTO status_log VALUES (new.ObjectID, new.Status); END;");
-}
-
-// The drawings (and tickets) a device finds in its hot folder: what is not hidden.
-inline std::set<std::string> placedFiles(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.front() != '.') names.insert(name);
-    }
-    return names;
+    connection.exec(tarnwick_test::kStatusLogSchema);
 }
 
 class SpoolerServerTest : public ::testing::Test {
@@ -106,10 +88,14 @@ protected:
         return count.empty() ? -1 : std::stoi(count);
     }
     // The device takes what it finds: the drawings, leaving their tickets.
-    void deviceTakesDrawings() {
-        for (const auto& name : placedFiles(hotFolder())) {
-            if (std::filesystem::path(name).extension() != ".xml") std::filesystem::remove(hotFolder() / name);
-        }
+    void deviceTakesDrawings() { tarnwick_test::takeDrawings(hotFolder()); }
+    // One single-copy PDF for 品質保証部, whose printer is PLOTTER-B (the CUPS queue); its detail.
+    long long registerForPlotterB() {
+        JobSpec job;
+        job.department = "品質保証部";
+        job.departmentId = 3;
+        job.drawings = {{drawing("A-1002.pdf"), 1, 2, {}, {}, {}}};
+        return registrar->registerJob(job).detailIds.at(0);
     }
     std::string deviceName(const RegisteredJob& job, std::size_t index, const std::string& extension) const {
         return job.jobNumber + "-" + std::to_string(job.detailIds.at(index)) + extension;
