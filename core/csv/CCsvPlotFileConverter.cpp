@@ -7,29 +7,29 @@
 #include "csv/CsvColumnLayout.h"
 #include "csv/CsvFileReader.h"
 #include "csv/CsvPlotDocument.h"
-#include "csv/CsvPlotLog.h"
+#include "plotmodel/PlotFileReport.h"
 #include "csv/CsvTable.h"
 #include "csv/LayoutFields.h"
-#include "csv/MasterDataLookups.h"
+#include "csv/DepartmentLookup.h"
 #include "dav/GfxEncoding.h"
 #include "dav/GfxException.h"
 #include "dav/GfxNode.h"
 #include "dav/GfxXmlStream.h"
 #include "jobcore/CCodeFilter.h"
-#include "support/AcceptedExtensions.h"
+#include "plotmodel/PlotTextRules.h"
 #include "support/PrintfFormat.h"
 #include "twplatform/TemporaryFile.h"
 
-using jobcore_csv::CsvPlotLog;
-using jobcore_csv::kProgressLevel;
-using jobcore_csv::kStopLevel;
+using plotmodel::kLevelError;
+using plotmodel::kLevelInfo;
+using plotmodel::PlotFileReport;
 
 namespace {
 
 // A reading failure goes to the plot log and, as the print tool's caller sees no log
 // while it runs, to standard error too.
-void reportReadFailure(const CsvPlotLog& log, const std::string& message) {
-    log.write(kStopLevel, "%s", message.c_str());
+void reportReadFailure(const plotmodel::PlotFileReport& log, const std::string& message) {
+    log.Log(kLevelError, "%s", message.c_str());
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
@@ -57,8 +57,7 @@ std::string readFailureMessage(const jobcore_csv::CsvReadResult& result, const s
 }  // namespace
 
 CCsvPlotFileConverter::CCsvPlotFileConverter()
-    : m_extensions(std::make_unique<jobcore_support::AcceptedExtensions>()),
-      m_table(std::make_unique<jobcore_csv::CsvTable>()) {}
+    : m_table(std::make_unique<jobcore_csv::CsvTable>()) {}
 
 CCsvPlotFileConverter::~CCsvPlotFileConverter() = default;
 
@@ -67,12 +66,14 @@ void CCsvPlotFileConverter::SetRequest(CRequest* request) { m_request = request;
 void CCsvPlotFileConverter::SetUserName(const std::string& name) { m_userName = name; }
 void CCsvPlotFileConverter::SetDataFormName(const std::string& name) { m_dataFormName = name; }
 void CCsvPlotFileConverter::SetExecuteNUXFlag(bool flag) { m_executeNUX = flag; }
-void CCsvPlotFileConverter::SetCheckExtArray(const std::string& extensions) { m_extensions->assign(extensions); }
+void CCsvPlotFileConverter::SetCheckExtArray(const std::string& extensions) {
+    m_extensions = plotmodel::ExtensionList(extensions);
+}
 bool CCsvPlotFileConverter::IsHaveQuillonData() const { return m_hasQuillonData; }
 
 bool CCsvPlotFileConverter::ReadCSVFile(const std::string& path) {
-    const CsvPlotLog log(m_plotLogger);
-    log.write(kProgressLevel, "CSV ファイル \"%s\" の読み込み開始。", path.c_str());
+    const PlotFileReport log(m_plotLogger);
+    log.Log(kLevelInfo, "CSV ファイル \"%s\" の読み込み開始。", path.c_str());
     const jobcore_csv::CsvReadResult result = jobcore_csv::readCsvTable(path, *m_table);
     if (result.outcome != jobcore_csv::CsvReadResult::Outcome::Read) {
         reportReadFailure(log, readFailureMessage(result, path));
@@ -88,16 +89,16 @@ bool CCsvPlotFileConverter::ReadCSVFile(const std::string& path) {
             return false;
         }
     }
-    log.write(kProgressLevel, "CSV ファイル \"%s\" の読み込みを終了しました。", path.c_str());
+    log.Log(kLevelInfo, "CSV ファイル \"%s\" の読み込みを終了しました。", path.c_str());
     return true;
 }
 
 std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
-    const CsvPlotLog log(m_plotLogger);
-    log.write(kProgressLevel, "出図 CSV ファイル → 出図 XML ファイルへの変換開始");
+    const PlotFileReport log(m_plotLogger);
+    log.Log(kLevelInfo, "出図 CSV ファイル → 出図 XML ファイルへの変換開始");
     m_hasQuillonData = false;
     if (m_table->empty()) {
-        log.write(kStopLevel, "変換する CSV ファイルが読み込まれていません。");
+        log.Log(kLevelError, "変換する CSV ファイルが読み込まれていません。");
         return {};
     }
     try {
@@ -108,23 +109,23 @@ std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
             jobcore_csv::readColumnLayout(*m_table, isKnownDepartment, log);
         if (!layout) return {};
         if (layout->fileNameColumn < 0) {
-            log.write(kStopLevel, "ファイル名の情報が存在しません。");
+            log.Log(kLevelError, "ファイル名の情報が存在しません。");
             return {};
         }
         if (layout->departments.empty() && layout->plotColumn(jobcore_csv::PlotValue::DistributionPattern) < 0 &&
             !m_executeNUX) {
-            log.write(kStopLevel, "部署または配布パターン情報が設定されていません。");
+            log.Log(kLevelError, "部署または配布パターン情報が設定されていません。");
             return {};
         }
         if (m_table->rowCount() < 2) {
-            log.write(kStopLevel, "CSV ファイルには図面の行がありません。見出しの行の後に図面ごとの行が必要です。");
+            log.Log(kLevelError, "CSV ファイルには図面の行がありません。見出しの行の後に図面ごとの行が必要です。");
             return {};
         }
 
         twplatform::TemporaryFile file = twplatform::TemporaryFile::create("CSV", ".xml");
         std::string path = std::filesystem::absolute(file.path()).string();
         GfxXmlStreamWriter out(file.fd(), path);
-        const jobcore_csv::CsvConversionContext context{*m_table,  *layout,   *m_extensions,
+        const jobcore_csv::CsvConversionContext context{*m_table,  *layout,   m_extensions,
                                                         m_request, m_dataFormName == "SHOW", log};
         jobcore_csv::CsvPlotDocument document(context);
         const bool written = document.write(out);
@@ -133,19 +134,19 @@ std::string CCsvPlotFileConverter::ConvertKelvaneFile() {
         out.finish();
         file.close();
         file.keep();
-        log.write(kProgressLevel, "出図 CSV ファイル → 出図 XML ファイル \"%s\" への変換終了", path.c_str());
+        log.Log(kLevelInfo, "出図 CSV ファイル → 出図 XML ファイル \"%s\" への変換終了", path.c_str());
         return path;
     } catch (const GfxExceptionBase& e) {
-        log.write(kStopLevel, "エラー番号:%ld \"%s\"", e.getErrno(), e.getErrorMessage());
+        log.Log(kLevelError, "エラー番号:%ld \"%s\"", e.getErrno(), e.getErrorMessage());
     } catch (const std::system_error& e) {
-        log.write(kStopLevel, "出図 XML ファイルを作成できません。%s", e.what());
+        log.Log(kLevelError, "出図 XML ファイルを作成できません。%s", e.what());
     }
     return {};
 }
 
 std::unique_ptr<GfxNodeEx> CCsvPlotFileConverter::GetLayoutItems(long row) const {
     if (row < 1 || row >= m_table->rowCount()) return nullptr;
-    const CsvPlotLog log(m_plotLogger);
+    const PlotFileReport log(m_plotLogger);
     auto items = std::make_unique<GfxNodeEx>(GfxNode::kElement, "LayoutItems");
     for (long column = 0; column < m_table->columnCount(); ++column) {
         GfxNode* field = items->spawn("Field");

@@ -4,10 +4,14 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "csv/CsvPlotLog.h"
+#include "plotmodel/PlotFileReport.h"
 #include "csv/CsvTable.h"
 
 namespace jobcore_csv {
+
+using plotmodel::kLevelError;
+using plotmodel::kLevelWarning;
+
 namespace {
 
 constexpr std::array<std::string_view, kPlotValueCount> kPlotHeaders = {"出図者", "出図部署", "出図種別",
@@ -25,7 +29,7 @@ long* documentServerColumn(DocumentServerColumns& columns, std::string_view head
 
 class HeaderWalk {
 public:
-    HeaderWalk(const DepartmentCheck& isKnownDepartment, const CsvPlotLog& log)
+    HeaderWalk(const DepartmentCheck& isKnownDepartment, const plotmodel::PlotFileReport& log)
         : m_isKnownDepartment(isKnownDepartment), m_log(log) {}
 
     // False after a stopping error.
@@ -35,7 +39,7 @@ public:
         }
         if (header == "ファイル名") {
             if (m_layout.fileNameColumn >= 0) {
-                m_log.write(kStopLevel, "「ファイル名」が2回以上定義されています。");
+                m_log.Log(kLevelError, "「ファイル名」が2回以上定義されています。");
                 return false;
             }
             m_layout.fileNameColumn = column;
@@ -59,10 +63,10 @@ private:
         DepartmentColumns* department = findDepartment(text);
         if (department == nullptr) {
             if (!m_isKnownDepartment(text)) {
-                m_log.write(kStopLevel,
-                            "%ld 列目 : 部署名として定義されている値 \"%s\" "
-                            "は存在しないか削除されているか、全角/半角・大文字/小文字があっていない部署です。",
-                            column, text.c_str());
+                m_log.Log(kLevelError,
+                          "%ld 列目 : 部署名として定義されている値 \"%s\" "
+                          "は存在しないか削除されているか、全角/半角・大文字/小文字があっていない部署です。",
+                          column, text.c_str());
                 return false;
             }
             m_departmentIndex.emplace(text, m_layout.departments.size());
@@ -71,8 +75,8 @@ private:
         AttributeClassification classified = classifyAttribute(attribute, column);
         if (!classified.misfit.empty()) {
             // The column is left out; the rest of the list converts as usual.
-            m_log.write(kWarningLevel, "%ld 列目 : 見出し \"%s:%s\" の列は使用しません。%s", column,
-                        department->name.c_str(), std::string(attribute).c_str(), classified.misfit.c_str());
+            m_log.Log(kLevelWarning, "%ld 列目 : 見出し \"%s:%s\" の列は使用しません。%s", column,
+                      department->name.c_str(), std::string(attribute).c_str(), classified.misfit.c_str());
         }
         if (!classified.column) return true;
         switch (classified.column->kind) {
@@ -89,7 +93,7 @@ private:
     }
 
     const DepartmentCheck& m_isKnownDepartment;
-    const CsvPlotLog& m_log;
+    const plotmodel::PlotFileReport& m_log;
     CsvColumnLayout m_layout;
     std::unordered_map<std::string, std::size_t> m_departmentIndex;  // name -> position in departments
 };
@@ -97,7 +101,7 @@ private:
 }  // namespace
 
 std::optional<CsvColumnLayout> readColumnLayout(const CsvTable& table, const DepartmentCheck& isKnownDepartment,
-                                                const CsvPlotLog& log) {
+                                                const plotmodel::PlotFileReport& log) {
     HeaderWalk walk(isKnownDepartment, log);
     for (long column = 0; column < table.columnCount(); ++column) {
         if (!walk.take(table.field(0, column), column)) return std::nullopt;

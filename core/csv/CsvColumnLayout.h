@@ -21,9 +21,12 @@
 #include "csv/DepartmentAttributeKinds.h"
 #include "csv/DocumentServerColumns.h"
 
+namespace plotmodel {
+class PlotFileReport;
+}
+
 namespace jobcore_csv {
 
-class CsvPlotLog;
 class CsvTable;
 
 // The plot-wide values, read from data row 1, in the order of their position numbers.
@@ -52,6 +55,6 @@ using DepartmentCheck = std::function<bool(const std::string& name)>;
 // The layout, or nullopt after a stopping error has been logged (an unknown
 // department, "ファイル名" twice).
 std::optional<CsvColumnLayout> readColumnLayout(const CsvTable& table, const DepartmentCheck& isKnownDepartment,
-                                                const CsvPlotLog& log);
+                                                const plotmodel::PlotFileReport& log);
 
 }  // namespace jobcore_csv

@@ -73,8 +73,8 @@ std::optional<std::string> decodeText(const std::string& bytes, long& badRow) {
         badRow = rowOfOffset(bytes, badOffset);
         return std::nullopt;
     }
-    std::optional<std::string> text =
-        utf8 ? std::optional<std::string>(bytes.substr(kUtf8ByteOrderMark.size())) : dav::cp932ToUtf8(bytes, &badOffset);
+    std::optional<std::string> text = utf8 ? std::optional<std::string>(bytes.substr(kUtf8ByteOrderMark.size()))
+                                           : dav::cp932ToUtf8(bytes, &badOffset);
     if (!text) {
         badRow = rowOfOffset(bytes, badOffset);
         return std::nullopt;

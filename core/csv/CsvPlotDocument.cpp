@@ -4,17 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "csv/CsvPlotLog.h"
+#include "plotmodel/PlotFileReport.h"
 #include "csv/CsvTable.h"
 #include "csv/DepartmentCellValues.h"
 #include "csv/LayoutFields.h"
-#include "csv/MasterDataLookups.h"
 #include "dav/GfxNode.h"
 #include "dav/GfxXmlStream.h"
 #include "jobcore/CCodeFilter.h"
-#include "support/AcceptedExtensions.h"
+#include "jobcore/CGfxNodeExForPlotFile.h"
+#include "plotmodel/PlotTextRules.h"
 
 namespace jobcore_csv {
+
+using plotmodel::kLevelDropped;
+using plotmodel::kLevelError;
+
 namespace {
 
 constexpr long kFirstDataRow = 1;
@@ -58,20 +62,20 @@ DepartmentSettings departmentSettings(const CsvTable& table, const DepartmentCol
 
 // The messages of the department-wide values; written after the department's cells.
 void logDepartmentSettings(const CsvTable& table, const DepartmentColumns& department,
-                           const DepartmentSettings& settings, const CsvPlotLog& log) {
+                           const DepartmentSettings& settings, const plotmodel::PlotFileReport& log) {
     if (settings.excluded) {
-        log.write(kExcludeLevel,
-                  "1 行目 %ld 列目 : 送付票として定義されている値 \"%s\" "
-                  "は禁則文字を含んでいます。この部署を出図対象から除外します",
-                  department.coverSheetColumn,
-                  std::string(table.field(kFirstDataRow, department.coverSheetColumn)).c_str());
+        log.Log(kLevelDropped,
+                "1 行目 %ld 列目 : 送付票として定義されている値 \"%s\" "
+                "は禁則文字を含んでいます。この部署を出図対象から除外します",
+                department.coverSheetColumn,
+                std::string(table.field(kFirstDataRow, department.coverSheetColumn)).c_str());
     }
     if (department.printUnitColumn >= 0 && !settings.printUnit) {
-        log.write(kExcludeLevel,
-                  "1 行目 %ld 列目 : 部署セット印刷単位には\"ファイル単位\" or \"部署セット単位\" しか設定できません。 "
-                  "\"%s\" は不正です。",
-                  department.printUnitColumn,
-                  std::string(table.field(kFirstDataRow, department.printUnitColumn)).c_str());
+        log.Log(kLevelDropped,
+                "1 行目 %ld 列目 : 部署セット印刷単位には\"ファイル単位\" or \"部署セット単位\" しか設定できません。 "
+                "\"%s\" は不正です。",
+                department.printUnitColumn,
+                std::string(table.field(kFirstDataRow, department.printUnitColumn)).c_str());
     }
 }
 
@@ -110,31 +114,31 @@ void CsvPlotDocument::WriteDrawingList_(GfxXmlStreamWriter& out) {
 }
 
 bool CsvPlotDocument::IsUsableRow_(long row, const RowIdentity& identity) {
-    const CsvPlotLog& log = m_context.log;
+    const plotmodel::PlotFileReport& log = m_context.log;
     switch (identity.problem) {
         case RowIdentity::Problem::Incomplete:
-            log.write(kExcludeLevel,
-                      "%ld 行目 : ファイルに対して QUILLON のドキュメント情報が完全にそろっていません。出図の対象から除外します。",
-                      row);
+            log.Log(kLevelDropped,
+                    "%ld 行目 : ファイルに対して QUILLON のドキュメント情報が完全にそろっていません。出図の対象から除外します。",
+                    row);
             return false;
         case RowIdentity::Problem::PortraitTypeOnPlainFile:
-            log.write(kExcludeLevel,
-                      "%ld 行目 / %ld 列目 : PortraitType は QUILLON データにのみ設定できます。出図の対象から除外します。",
-                      row, m_context.layout.documentServer.portraitType);
+            log.Log(kLevelDropped,
+                    "%ld 行目 / %ld 列目 : PortraitType は QUILLON データにのみ設定できます。出図の対象から除外します。",
+                    row, m_context.layout.documentServer.portraitType);
             return false;
         case RowIdentity::Problem::None: break;
     }
     if (identity.isQuillon) m_hasQuillonData = true;
     const std::string_view fileName = m_context.table.field(row, m_context.layout.fileNameColumn);
     if (!identity.isQuillon && !isRegularFile(fileName)) {
-        log.write(kExcludeLevel, "%ld 行目 : ファイル名 \"%s\" は存在しません。出図対象から除外します。", row,
-                  std::string(fileName).c_str());
+        log.Log(kLevelDropped, "%ld 行目 : ファイル名 \"%s\" は存在しません。出図対象から除外します。", row,
+                std::string(fileName).c_str());
         return false;
     }
-    if (!identity.hasPortraitType && !m_context.extensions.accepts(fileName)) {
-        log.write(kExcludeLevel,
-                  "%ld 行目 : ファイル名 \"%s\" は、出図の対象外の拡張子を持っています。出図対象から除外します。", row,
-                  std::string(fileName).c_str());
+    if (!identity.hasPortraitType && !plotmodel::HasExtensionIn(fileName, m_context.extensions)) {
+        log.Log(kLevelDropped,
+                "%ld 行目 : ファイル名 \"%s\" は、出図の対象外の拡張子を持っています。出図対象から除外します。", row,
+                std::string(fileName).c_str());
         return false;
     }
     return true;
@@ -167,7 +171,7 @@ void CsvPlotDocument::WriteDrawing_(GfxXmlStreamWriter& out, long row, const Row
 
 bool CsvPlotDocument::WritePlotControl_(GfxXmlStreamWriter& out) {
     const CsvTable& table = m_context.table;
-    const CsvPlotLog& log = m_context.log;
+    const plotmodel::PlotFileReport& log = m_context.log;
     GfxNode control(GfxNode::kElement, "PlotControl");
     const bool hasDataRow = table.rowCount() > kFirstDataRow;
     for (int value = 0; value < kPlotValueCount && hasDataRow; ++value) {
@@ -176,19 +180,20 @@ bool CsvPlotDocument::WritePlotControl_(GfxXmlStreamWriter& out) {
         control.spawn(kPlotElements[static_cast<std::size_t>(value)], std::string(table.field(kFirstDataRow, column)));
     }
     // The column printed is the value's position among the plot-wide values.
-    if (const GfxNode* kind = control.getChild("PlotKind");
-        kind != nullptr && m_context.request != nullptr && !plotKindExists(*m_context.request, kind->getText())) {
-        log.write(kStopLevel,
-                  "1 行目 : %ld 列目 : \"%s\" "
-                  "は、存在しないか削除されているか、全角/半角・大文字/小文字があっていない出図種別名です。",
-                  static_cast<long>(PlotValue::Kind), kind->getText().c_str());
+    const GfxNode* kind = control.getChild("PlotKind");
+    if (kind != nullptr && m_context.request != nullptr &&
+        !CGfxNodeExForPlotFile::IsExistPrintTypeID(*m_context.request, kind->getText())) {
+        log.Log(kLevelError,
+                "1 行目 : %ld 列目 : \"%s\" "
+                "は、存在しないか削除されているか、全角/半角・大文字/小文字があっていない出図種別名です。",
+                static_cast<long>(PlotValue::Kind), kind->getText().c_str());
         return false;
     }
     if (const GfxNode* department = control.getChild("PlotDepartment");
         department != nullptr && CCodeFilter::validate(department->getText()) != 1) {
-        log.write(kStopLevel,
-                  "1 行目 : %ld 列目 : 出図部署 \"%s\" には、禁則文字が含まれています。この出図ファイルは不正です。",
-                  static_cast<long>(PlotValue::Department), department->getText().c_str());
+        log.Log(kLevelError,
+                "1 行目 : %ld 列目 : 出図部署 \"%s\" には、禁則文字が含まれています。この出図ファイルは不正です。",
+                static_cast<long>(PlotValue::Department), department->getText().c_str());
         return false;
     }
     out.writeElement(control);

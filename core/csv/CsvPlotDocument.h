@@ -26,6 +26,7 @@
 //                                                sheet the whole department.
 // Departments (3 and 4) are written only when the header names at least one.
 
+#include <string>
 #include <vector>
 
 #include "csv/CsvColumnLayout.h"
@@ -34,22 +35,21 @@ class CRequest;
 class GfxNode;
 class GfxXmlStreamWriter;
 
-namespace jobcore_support {
-class AcceptedExtensions;
+namespace plotmodel {
+class PlotFileReport;
 }
 
 namespace jobcore_csv {
 
-class CsvPlotLog;
 class CsvTable;
 
 struct CsvConversionContext {
     const CsvTable& table;
     const CsvColumnLayout& layout;
-    const jobcore_support::AcceptedExtensions& extensions;
+    const std::vector<std::string>& extensions;  // accepted, as plotmodel::ExtensionList gives them
     CRequest* request;  // null: the plot kind is not checked
     bool showForm;      // the data form name is "SHOW"
-    const CsvPlotLog& log;
+    const plotmodel::PlotFileReport& log;
 };
 
 class CsvPlotDocument {

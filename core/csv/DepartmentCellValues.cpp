@@ -4,12 +4,16 @@
 #include <numeric>
 #include <string>
 
-#include "csv/CsvPlotLog.h"
+#include "plotmodel/PlotFileReport.h"
 #include "dav/GfxNode.h"
 #include "jobcore/CCodeFilter.h"
 #include "plotmodel/PlotNodeHelpers.h"
+#include "plotmodel/PlotTextRules.h"
 
 namespace jobcore_csv {
+
+using plotmodel::kLevelDropped;
+
 namespace {
 
 using plotmodel::EnsureChild;
@@ -21,9 +25,7 @@ constexpr const char* kOff = "オフ";
 
 bool isOnOff(std::string_view value) { return value == kOn || value == kOff; }
 
-bool isDigits(std::string_view value) {
-    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool isDigits(std::string_view value) { return !value.empty() && plotmodel::IsAllDigits(value); }
 
 // The value of a text of digits, held at 9999 for longer ones (every limit is below).
 long digitsValue(std::string_view digits) {
@@ -69,15 +71,15 @@ const NumberRule& numberRuleOf(AttributeKind kind) {
 }
 
 bool applyNumber(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                 const CsvPlotLog& log) {
+                 const plotmodel::PlotFileReport& log) {
     const NumberRule& rule = numberRuleOf(attribute.kind);
     if (CCodeFilter::intcheck2(value) != 1) {
-        log.write(kExcludeLevel, rule.notNumber, row, attribute.column, value.c_str());
+        log.Log(kLevelDropped, rule.notNumber, row, attribute.column, value.c_str());
         return false;
     }
     const int number = std::stoi(value);
     if (number < 0 || number > rule.maximum) {
-        log.write(kExcludeLevel, rule.outOfRange, row, attribute.column, value.c_str());
+        log.Log(kLevelDropped, rule.outOfRange, row, attribute.column, value.c_str());
         return false;
     }
     EnsureChild(cell, "BasicInformation").setAttr(rule.attribute, value);
@@ -87,10 +89,10 @@ bool applyNumber(const AttributeColumn& attribute, const std::string& value, lon
 // ---- stamps ----
 
 bool applyStamp(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                const CsvPlotLog& log) {
+                const plotmodel::PlotFileReport& log) {
     if (CCodeFilter::validate(value) != 1) {
-        log.write(kExcludeLevel, "%ld 行目 / %ld 列目 : スタンプファイル名 \"%s\" に禁則文字が含まれています。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped, "%ld 行目 / %ld 列目 : スタンプファイル名 \"%s\" に禁則文字が含まれています。", row,
+                attribute.column, value.c_str());
         return false;
     }
     GfxNode& stamps = EnsureChild(cell, "StampInformation");
@@ -118,13 +120,13 @@ void setSizeHandling(GfxNode& cell, std::string_view size, std::string_view kind
 }
 
 bool applyScale(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                const CsvPlotLog& log) {
+                const plotmodel::PlotFileReport& log) {
     if (attribute.qualifier2 != "%") {
         if (!isStandardSizeName(value)) {
-            log.write(kExcludeLevel,
-                      "%ld 行目 / %ld 列目 : 変倍のサイズ指定において \"%s\" は不正な値です。 A0,A1,A2,A3,A4 "
-                      "のみが使用できます。",
-                      row, attribute.column, value.c_str());
+            log.Log(kLevelDropped,
+                    "%ld 行目 / %ld 列目 : 変倍のサイズ指定において \"%s\" は不正な値です。 A0,A1,A2,A3,A4 "
+                    "のみが使用できます。",
+                    row, attribute.column, value.c_str());
             return false;
         }
         setSizeHandling(cell, attribute.qualifier1, "Fixed");
@@ -132,14 +134,14 @@ bool applyScale(const AttributeColumn& attribute, const std::string& value, long
         return true;
     }
     if (!isDigits(value)) {
-        log.write(kExcludeLevel, "%ld 行目 / %ld 列目 : 変倍の倍率指定 \"%s\" に数字以外の文字が含まれています。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped, "%ld 行目 / %ld 列目 : 変倍の倍率指定 \"%s\" に数字以外の文字が含まれています。", row,
+                attribute.column, value.c_str());
         return false;
     }
     const long percent = digitsValue(value);
     if (percent < 20 || percent > 300) {
-        log.write(kExcludeLevel, "%ld 行目/%ld 列目 変倍の有効な範囲は 20 ～ 300 です。\"%s\" は範囲外です。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped, "%ld 行目/%ld 列目 変倍の有効な範囲は 20 ～ 300 です。\"%s\" は範囲外です。", row,
+                attribute.column, value.c_str());
         return false;
     }
     if (percent == 100) {
@@ -152,11 +154,11 @@ bool applyScale(const AttributeColumn& attribute, const std::string& value, long
 }
 
 bool applyEqual(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                const CsvPlotLog& log) {
+                const plotmodel::PlotFileReport& log) {
     if (!isOnOff(value)) {
-        log.write(kExcludeLevel,
-                  "%ld 行目 / %ld 列目 : 等倍には \"オン\" or \"オフ\" しか指定できません。 \"%s\" は不正な値です。 ", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : 等倍には \"オン\" or \"オフ\" しか指定できません。 \"%s\" は不正な値です。 ", row,
+                attribute.column, value.c_str());
         return false;
     }
     if (value == kOn) setSizeHandling(cell, attribute.qualifier1, "Equal");
@@ -167,11 +169,11 @@ bool applyEqual(const AttributeColumn& attribute, const std::string& value, long
 // (a size without one gets a TurnChange). "オフ" turns the rotation off unless another
 // column of the row turned the size the other way.
 bool applyRotation(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                   const CsvPlotLog& log) {
+                   const plotmodel::PlotFileReport& log) {
     if (!isOnOff(value)) {
-        log.write(kExcludeLevel,
-                  "%ld 行目 / %ld 列目 : 回転方向の設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。",
-                  row, attribute.column, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : 回転方向の設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。",
+                row, attribute.column, value.c_str());
         return false;
     }
     const std::string direction = attribute.kind == AttributeKind::RotateLeft ? "LEFT" : "RIGHT";
@@ -194,11 +196,11 @@ GfxNode& printerFunction(GfxNode& cell, std::string_view element, std::string_vi
 // ステープル ... 両面 by orientation into PrinterFunction; 紙折り, 給紙トレイ, 排紙先 by size
 // into PrinterFunction2.
 bool applyAfterProcess(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                       const CsvPlotLog& log) {
+                       const plotmodel::PlotFileReport& log) {
     if (!isDigits(value)) {
-        log.write(kExcludeLevel,
-                  "%ld 行目 / %ld 列目 : \"%s\" は使用できません。プリンタの後処理の設定値は数値のみ有効です。", row,
-                  attribute.column, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : \"%s\" は使用できません。プリンタの後処理の設定値は数値のみ有効です。", row,
+                attribute.column, value.c_str());
         return false;
     }
     const std::string type = attributeName(attribute.kind);
@@ -226,12 +228,12 @@ bool applyAfterProcess(const AttributeColumn& attribute, const std::string& valu
 }
 
 bool applyFolderOption(const AttributeColumn& attribute, const std::string& value, long row, GfxNode& cell,
-                       const CsvPlotLog& log) {
+                       const plotmodel::PlotFileReport& log) {
     const char* type = attributeName(attribute.kind);
     if (!isOnOff(value)) {
-        log.write(kExcludeLevel,
-                  "%ld 行目 / %ld 列目 : %sの設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。", row,
-                  attribute.column, type, value.c_str());
+        log.Log(kLevelDropped,
+                "%ld 行目 / %ld 列目 : %sの設定値には \"%s\" は使用できません。\"オン\" or \"オフ\"のみ有効です。", row,
+                attribute.column, type, value.c_str());
         return false;
     }
     GfxNode& printer = printerFunction(cell, "PrinterFunction", attribute.qualifier1);
@@ -242,7 +244,7 @@ bool applyFolderOption(const AttributeColumn& attribute, const std::string& valu
 }  // namespace
 
 bool applyAttributeCell(const AttributeColumn& attribute, std::string_view cellText, long row, GfxNode& cell,
-                        const CsvPlotLog& log) {
+                        const plotmodel::PlotFileReport& log) {
     const std::string value(cellText);
     switch (attribute.kind) {
         case AttributeKind::Copies:

@@ -19,14 +19,17 @@
 
 class GfxNode;
 
+namespace plotmodel {
+class PlotFileReport;
+}
+
 namespace jobcore_csv {
 
-class CsvPlotLog;
 
 // False, after logging the value's message at the exclusion level, when the value does
 // not suit the attribute; the cell is then left as it was.
 bool applyAttributeCell(const AttributeColumn& attribute, std::string_view cellText, long row, GfxNode& cell,
-                        const CsvPlotLog& log);
+                        const plotmodel::PlotFileReport& log);
 
 // Marks the drawing as not printed for the department: BasicInformation Copies="0" Deleted="TRUE".
 void excludeCell(GfxNode& cell);

@@ -1,17 +1,12 @@
 #include "csv/DocumentServerColumns.h"
 
-#include <strings.h>
-
 #include "csv/CsvTable.h"
+#include "jobcore/CGfxNodeExForPlotFile.h"
 
 namespace jobcore_csv {
 namespace {
 
 using Problem = RowIdentity::Problem;
-
-bool isKnownPortraitType(const std::string& value) {
-    return ::strcasecmp(value.c_str(), "tiff") == 0 || ::strcasecmp(value.c_str(), "pdf") == 0;
-}
 
 std::string cellOf(const CsvTable& table, long row, long column) {
     return column < 0 ? std::string() : std::string(table.field(row, column));
@@ -52,7 +47,7 @@ RowIdentity identifyRow(const CsvTable& table, long row, const DocumentServerCol
     }
     if (entryId.empty() || folderId.empty()) return withProblem(Problem::Incomplete);
 
-    if (showForm && !portraitType.empty() && !isKnownPortraitType(portraitType)) portraitType.clear();
+    if (showForm && !CGfxNodeExForPlotFile::CheckPortraitType(portraitType, false)) portraitType.clear();
     identity.isQuillon = true;
     identity.hasPortraitType = !portraitType.empty();
     identity.attributes.emplace_back("EntryId", entryId);

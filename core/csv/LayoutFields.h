@@ -5,15 +5,18 @@
 #include <string>
 #include <string_view>
 
+namespace plotmodel {
+class PlotFileReport;
+}
+
 namespace jobcore_csv {
 
-class CsvPlotLog;
 
 inline constexpr std::size_t kMaxLayoutValueLength = 255;
 
 std::string layoutFieldName(long column);
 // The cell as the layout value; a longer one is cut and the cut logged (row and column
 // as the messages number them).
-std::string layoutFieldValue(std::string_view cell, long row, long column, const CsvPlotLog& log);
+std::string layoutFieldValue(std::string_view cell, long row, long column, const plotmodel::PlotFileReport& log);
 
 }  // namespace jobcore_csv

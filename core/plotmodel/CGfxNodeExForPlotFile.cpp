@@ -111,24 +111,11 @@ std::optional<std::string> CGfxNodeExForPlotFile::GetDistributionPatternUniqueID
 }
 
 void CGfxNodeExForPlotFile::SetCheckExtArray(const std::string& extensions) {
-    m_checkExtensions.clear();
-    const std::string lower = plotmodel::ToLowerAscii(extensions);
-    std::size_t start = 0;
-    while (start <= lower.size()) {
-        std::size_t end = lower.find(',', start);
-        if (end == std::string::npos) end = lower.size();
-        if (end > start) {
-            m_checkExtensions.push_back(
-                plotmodel::Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
-        }
-        start = end + 1;
-    }
+    m_checkExtensions = plotmodel::ExtensionList(extensions);
 }
 
 bool CGfxNodeExForPlotFile::IsAcceptedExtension(const std::string& path) const {
-    const std::string extension = plotmodel::ToLowerAscii(plotmodel::FileExtension(path));
-    return !extension.empty() &&
-           std::find(m_checkExtensions.begin(), m_checkExtensions.end(), extension) != m_checkExtensions.end();
+    return plotmodel::HasExtensionIn(path, m_checkExtensions);
 }
 
 bool CGfxNodeExForPlotFile::CheckPortraitType(std::string_view value, bool refuseEmpty) {

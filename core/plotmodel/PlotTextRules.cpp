@@ -69,6 +69,26 @@ std::string FileExtension(std::string_view path) {
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
+std::vector<std::string> ExtensionList(std::string_view commaSeparated) {
+    std::vector<std::string> extensions;
+    const std::string lower = ToLowerAscii(commaSeparated);
+    std::size_t start = 0;
+    while (start <= lower.size()) {
+        std::size_t end = lower.find(',', start);
+        if (end == std::string::npos) end = lower.size();
+        if (end > start) {
+            extensions.push_back(Enclosed('.', std::string_view(lower).substr(start, end - start), '\0'));
+        }
+        start = end + 1;
+    }
+    return extensions;
+}
+
+bool HasExtensionIn(std::string_view path, const std::vector<std::string>& extensions) {
+    const std::string extension = ToLowerAscii(FileExtension(path));
+    return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
 std::string Angled(std::string_view name) { return Enclosed('<', name, '>'); }
 
 std::string Enclosed(char before, std::string_view text, char after) {

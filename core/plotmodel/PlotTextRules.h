@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GfxNode;
 
@@ -28,6 +29,12 @@ std::string ReplaceAmpInAttr(GfxNode& element, std::string_view name);
 // last "." of that name ("" when it has none).
 std::string_view FileNameOf(std::string_view path);
 std::string FileExtension(std::string_view path);
+
+// The accepted drawing extensions of a comma-separated text ("tif,PDF"): lower-cased,
+// empty pieces skipped, each behind a "." (".tif", ".pdf"; ".TIF" gives "..tif").
+std::vector<std::string> ExtensionList(std::string_view commaSeparated);
+// The path's extension, lower-cased, is one of them; an empty list accepts nothing.
+bool HasExtensionIn(std::string_view path, const std::vector<std::string>& extensions);
 
 // "<name>", as messages name elements.
 std::string Angled(std::string_view name);

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: environment variables set for the life of a scope, message boxes
-// caught instead of shown, and files read and written whole.
+// Test helpers: environment variables and the working folder set for the life of a
+// scope, message boxes caught instead of shown, and files read and written whole.
 
 #include <cstdlib>
 #include <filesystem>

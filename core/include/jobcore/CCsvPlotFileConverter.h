@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "jobcore/Export.h"
 
@@ -27,9 +28,6 @@ class GfxNodeEx;
 
 namespace jobcore_csv {
 class CsvTable;
-}
-namespace jobcore_support {
-class AcceptedExtensions;
 }
 
 class JOBCORE_EXPORT CCsvPlotFileConverter {
@@ -79,6 +77,6 @@ private:
     std::string m_dataFormName;
     bool m_executeNUX = false;
     bool m_hasQuillonData = false;
-    std::unique_ptr<jobcore_support::AcceptedExtensions> m_extensions;
+    std::vector<std::string> m_extensions;  // lower-case, each with its leading "."
     std::unique_ptr<jobcore_csv::CsvTable> m_table;
 };

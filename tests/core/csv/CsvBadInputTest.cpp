@@ -76,9 +76,11 @@ TEST(CsvBadInput, TenMegabyteCell) {
     CsvFolder folder;
     const std::string cell(std::size_t{10} * 1024 * 1024, 'v');
     const Conversion conversion =
-        folder.convertFile(folder.writeBytes("cell.csv", dav::utf8ToCp932("ファイル名,設計部:部数,備考\n" + folder.drawing("A-1.tif") + ",1,") + cell));
+        folder.convertFile(folder.writeBytes(
+            "cell.csv", dav::utf8ToCp932("ファイル名,設計部:部数,備考\n" + folder.drawing("A-1.tif") + ",1,") + cell));
     ASSERT_FALSE(conversion.path.empty());
-    EXPECT_EQ(conversion.drawing(0)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"), cell.substr(0, 255));
+    EXPECT_EQ(conversion.drawing(0)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"),
+              cell.substr(0, 255));
     EXPECT_EQ(conversion.linesAtOrBelow(2).size(), 1u);
 }
 

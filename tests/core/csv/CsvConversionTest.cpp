@@ -164,7 +164,8 @@ TEST(CsvConversion, DocumentServerColumns) {
     const std::string ids = "DeploymentId,EntryId,FolderId,DocumentNo,PortraitType";
     const DocumentServerCase cases[] = {
         {"document-server drawing", ids, "D1,E1,F1,N1,tiff", "doc.tif", "",
-         " EntryId=\"E1\" FolderId=\"F1\" DeploymentId=\"D1\" DocumentNo=\"N1\" PortraitType=\"tiff\" IsQuillon=\"TRUE\"",
+         " EntryId=\"E1\" FolderId=\"F1\" DeploymentId=\"D1\" DocumentNo=\"N1\" PortraitType=\"tiff\" "
+         "IsQuillon=\"TRUE\"",
          nullptr, true},
         {"a PortraitType spares the extension test", ids, "D1,E1,F1,,PDF", "doc.xyz", "",
          " EntryId=\"E1\" FolderId=\"F1\" DeploymentId=\"D1\" PortraitType=\"PDF\" IsQuillon=\"TRUE\"", nullptr, true},

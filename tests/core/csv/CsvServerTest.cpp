@@ -17,23 +17,6 @@ namespace {
 using csvtest::Conversion;
 using csvtest::CsvFolder;
 
-// The working folder changed for one scope: drawing paths in a list are relative to it.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(m_previous, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
-
 class CsvAgainstServer : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -70,7 +53,7 @@ std::unique_ptr<CRequest> CsvAgainstServer::s_request;
 // The sample list of examples/plots, as its README runs it (from its folder).
 TEST_F(CsvAgainstServer, SampleListConverts) {
     CsvFolder folder;
-    const WorkingFolder here(TARNWICK_EXAMPLE_PLOTS);
+    const tarnwick_test::WorkingFolder here(TARNWICK_EXAMPLE_PLOTS);
     const Conversion conversion = folder.convertFile(
         "sample-plot-list.csv", [](CCsvPlotFileConverter& converter) { converter.SetRequest(s_request.get()); });
     ASSERT_FALSE(conversion.path.empty());
@@ -82,7 +65,6 @@ TEST_F(CsvAgainstServer, SampleListConverts) {
     ASSERT_NE(conversion.cell("製造部", 1), nullptr);
     EXPECT_EQ(conversion.cell("製造部", 1)->getChild("BasicInformation")->getAttrOr("Copies"), "0");
     EXPECT_EQ(conversion.drawing(1)->getChild("LayoutItems/Field", "Name", "列3")->getAttrOr("Value"), "設備一覧");
-#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
     // The print tool's next step: the model completes the plot from the master data.
     DIzizLogger log((folder.folder() / "model.log").string());
     log.SetLogFileName((folder.folder() / "model.log").string(), true);
@@ -93,7 +75,6 @@ TEST_F(CsvAgainstServer, SampleListConverts) {
     ASSERT_EQ(model.ParseCommandXmlFile(conversion.path), 1);
     EXPECT_EQ(model.ConvertToDistributionList(), 1) << tarnwick_test::readFile(folder.folder() / "model.log");
     EXPECT_EQ(log.GetMaxErrorLevel(), 0) << tarnwick_test::readFile(folder.folder() / "model.log");
-#endif
 }
 
 struct DepartmentCase {
@@ -125,14 +106,14 @@ TEST_F(CsvAgainstServer, DepartmentsAreLookedUp) {
     EXPECT_EQ(folder.writtenFiles().size(), 2u);
 }
 
-// The kind is asked of the database, which compares ASCII without regard to case.
+// Exactly as the server names it, although the database compares ASCII without regard to case.
 TEST_F(CsvAgainstServer, PlotKindMustExist) {
     CsvFolder folder;
     for (const char* kind : {"TEST", "test", "NOKIND"}) {
         const Conversion conversion = convert(
             folder, {"出図部署,ファイル名,出図種別,設計部:部数", std::string("製造部,") + folder.drawing("A-1.tif") + "," + kind + ",1"},
             *s_request);
-        const bool known = std::string(kind) != "NOKIND";
+        const bool known = std::string(kind) == "TEST";
         EXPECT_EQ(conversion.path.empty(), !known) << kind;
         if (!known) {
             // The column printed is the kind's place among the plot-wide values, not its column.
@@ -142,7 +123,7 @@ TEST_F(CsvAgainstServer, PlotKindMustExist) {
                 << kind;
         }
     }
-    EXPECT_EQ(folder.writtenFiles().size(), 2u);
+    EXPECT_EQ(folder.writtenFiles().size(), 1u);
 }
 
 // A server that cannot be reached stops the conversion with the exchange's message.

@@ -1,7 +1,7 @@
 #pragma once
 // A CSV plot list converted in a temporary folder: the list written as CP932 (or as
 // UTF-8 with a byte-order mark), drawings that exist, the plot log of the run and the
-// written plot command file read back.
+// written plot command file read back, by the test and by the plot file model.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,7 @@
 #include "dav/GfxSax2.h"
 #include "jobcore/CCsvPlotFileConverter.h"
 #include "jobcore/DIzizLogger.h"
-#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
 #include "jobcore/CGfxNodeExForPlotFile.h"
-#endif
 #include "support/TestEnvironment.h"
 #include "twplatform/TemporaryFile.h"
 
@@ -128,12 +126,8 @@ public:
 
     // Every written plot command file must be one the plot file model takes.
     static void expectPlotModelReads(const std::string& path) {
-#ifdef TARNWICK_CSV_READ_BACK_WITH_PLOT_MODEL
         CGfxNodeExForPlotFile model;
         EXPECT_EQ(model.ParseCommandXmlFile(path), 1) << path;
-#else
-        (void)path;
-#endif
     }
     Conversion convertFile(const std::string& csvPath) const {
         return convertFile(csvPath, [](CCsvPlotFileConverter&) {});

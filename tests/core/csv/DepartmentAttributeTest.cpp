@@ -151,13 +151,15 @@ TEST(DepartmentAttributes, ColumnsOfOneDepartmentShareTheirElements) {
               "<StampInformation IsUse=\"1\"><Stamp Size=\"A1\" Portrait=\"S1\" Landscape=\"S2\"/></StampInformation>"
               "<PrinterFunction PrinterNo=\"1\"><Function Type=\"ステープル\" PortraitID=\"1\" Check=\"1\" "
               "LandscapeID=\"2\"/></PrinterFunction>"
-              "<PrinterFunction PrinterNo=\"2\"><Function Type=\"パンチ\" PortraitID=\"3\" Check=\"1\"/></PrinterFunction>");
+              "<PrinterFunction PrinterNo=\"2\"><Function Type=\"パンチ\" PortraitID=\"3\" "
+              "Check=\"1\"/></PrinterFunction>");
 }
 
 TEST(DepartmentAttributes, CopiesOfEachDrawingAndAnExcludedOne) {
     CsvFolder folder;
-    const Conversion conversion = folder.convert({"ファイル名,設計部:部数", folder.drawing("A-1.tif") + ",2",
-                                                  folder.drawing("A-2.pdf") + ",0", folder.drawing("A-3.tif") + ",1000"});
+    const Conversion conversion =
+        folder.convert({"ファイル名,設計部:部数", folder.drawing("A-1.tif") + ",2", folder.drawing("A-2.pdf") + ",0",
+                        folder.drawing("A-3.tif") + ",1000"});
     ASSERT_FALSE(conversion.path.empty());
     EXPECT_EQ(cellContent(conversion.cell("設計部", 0)), "<BasicInformation Copies=\"2\"/>");
     EXPECT_EQ(cellContent(conversion.cell("設計部", 1)), "<BasicInformation Copies=\"0\"/>");

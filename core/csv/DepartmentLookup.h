@@ -1,6 +1,7 @@
 #pragma once
-// The two look-ups a CSV plot list needs from the server's master data. Failures of
-// the exchange leave as the request's exceptions.
+// The department look-up of a CSV plot list's header (the plot kind is checked with
+// CGfxNodeExForPlotFile::IsExistPrintTypeID). Failures of the exchange leave as the
+// request's exceptions.
 
 #include <string>
 
@@ -11,8 +12,5 @@ namespace jobcore_csv {
 // A department (group) known under exactly this name and not deleted. A server that
 // gives no answer at all does not refuse the name.
 bool departmentIsKnown(CRequest& request, const std::string& name);
-
-// A plot kind (PrintTypeID of t_printtype) of this name that is not deleted.
-bool plotKindExists(CRequest& request, const std::string& name);
 
 }  // namespace jobcore_csv

@@ -1,4 +1,4 @@
-#include "csv/MasterDataLookups.h"
+#include "csv/DepartmentLookup.h"
 
 #include "dav/GfxNode.h"
 #include "jobcore/CRequest.h"
@@ -13,15 +13,6 @@ bool departmentIsKnown(CRequest& request, const std::string& name) {
     if (!answer) return true;
     const GfxNode* record = jobcore_protocol::firstRecordRow(*answer);
     return record != nullptr && record->getAttrOr("GroupID") == name;
-}
-
-bool plotKindExists(CRequest& request, const std::string& name) {
-    auto holder = std::make_unique<GfxNodeEx>();
-    holder->spawn("SqlList")->spawn("Sql")->setAttr(
-        "value", "select PrintTypeID from t_printtype where DeleteFlag = 0 and PrintTypeID = " +
-                     jobcore_protocol::quoteSqlText(name));
-    const auto answer = request.execsql(std::move(holder));
-    return answer && jobcore_protocol::firstRecordRow(*answer) != nullptr;
 }
 
 }  // namespace jobcore_csv
