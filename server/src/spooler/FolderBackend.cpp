@@ -148,9 +148,9 @@ void FolderBackend::removeTicket(const std::string& deviceRef) noexcept {
 std::string FolderBackend::folderProblem() const {
     const std::string folder = "ホットフォルダ \"" + m_device.folder.string() + "\" ";
     std::error_code error;
-    const auto kind = fs::status(m_device.folder, error).type();
-    if (kind == fs::file_type::not_found) return folder + "がありません。";
-    if (kind != fs::file_type::directory) return folder + "はフォルダではありません。";
+    const auto type = fs::status(m_device.folder, error).type();
+    if (type == fs::file_type::not_found) return folder + "がありません。";
+    if (type != fs::file_type::directory) return folder + "はフォルダではありません。";
     if (::access(m_device.folder.c_str(), W_OK | X_OK) != 0) return folder + "に書き込めません。";
     return {};
 }
