@@ -101,7 +101,7 @@ void registerJob(const tarnwickd::config::DataFolder& folder, const fs::path& so
         file.reset();
         detail.bind(1, header);
         detail.bind(2, connection->lastInsertRowid());
-        detail.bind(3, static_cast<long long>(i + 1));
+        detail.bind(3, static_cast<long long>(i) + 1);
         detail.step();
         detail.reset();
     }

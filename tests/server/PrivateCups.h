@@ -96,7 +96,12 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!accepts()) {
             int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid || std::chrono::steady_clock::now() > deadline) {
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;  // reaped: nothing left to stop
+                m_problem = "cupsd exited at start (" + exitText(status) + "; see " + errorLog().string() + ")";
+                return;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
                 m_problem = "cupsd did not come up on " + server() + " (see " + errorLog().string() + ")";
                 stop();
                 return;
@@ -105,8 +110,18 @@ private:
         }
     }
 
+    static std::string exitText(int status) {
+        if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+        switch (WEXITSTATUS(status)) {
+            case 125: return "could not become user nobody";
+            case 127: return "could not be run";
+            default: return "exit status " + std::to_string(WEXITSTATUS(status));
+        }
+    }
+
     bool accepts() const {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
         const sockaddr_in address = tarnwick_test::loopbackAddress(m_port);
         const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         ::close(fd);
