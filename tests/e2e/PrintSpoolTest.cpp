@@ -61,7 +61,7 @@ protected:
                                                            "<DepartmentCode DeptName=\"設計部\">" + cells +
                                                                "</DepartmentCode>")));
         EXPECT_EQ(run.status, 0) << run.err << logText();
-        const std::string job = jobNumberOf(run);
+        std::string job = jobNumberOf(run);
         EXPECT_FALSE(job.empty()) << run.out << run.err;
         return job;
     }

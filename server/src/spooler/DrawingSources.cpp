@@ -32,7 +32,7 @@ fs::path DrawingSources::resolve(std::string_view dataSource) const {
     for (const fs::path& candidate : {fs::path(text), fs::path(slashed)}) {
         std::error_code error;
         if (!candidate.is_absolute() || !fs::exists(candidate, error)) continue;
-        const fs::path file = fs::canonical(candidate, error);
+        fs::path file = fs::canonical(candidate, error);
         if (error) break;
         if (!inside(file)) {
             throw SpoolError(ErrorCode::kDrawingOutside,

@@ -197,7 +197,7 @@ std::optional<DeviceCondition> Spooler::deviceCondition(const std::string& print
 std::string Spooler::resumeDevice(long long printerId) {
     auto connection = m_database.acquire();
     const auto device = deviceOfPrinter([&] { return findPrinter(*connection, printerId); });
-    const std::string problem = device ? makeBackend(*device)->resume() : std::string();
+    std::string problem = device ? makeBackend(*device)->resume() : std::string();
     wake();
     return problem;
 }
