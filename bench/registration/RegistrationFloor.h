@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "RegistrationTestSupport.h"
+#include "support/RegistrationTestSupport.h"
 
 namespace registration_bench {
 

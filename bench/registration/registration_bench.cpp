@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "RegistrationFloor.h"
-#include "RegistrationTestSupport.h"
+#include "support/RegistrationTestSupport.h"
 #include "support/ClientHome.h"
 #include "support/DemoServer.h"
 #include "twplatform/Process.h"

@@ -1,15 +1,10 @@
 #include "dav/GfxXmlFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "XmlOutput.h"
 #include "XmlText.h"
 #include "dav/GfxEncoding.h"
 #include "dav/GfxNode.h"
+#include "dav/GfxReplacingFile.h"
 
 namespace {
 
@@ -24,35 +19,6 @@ std::string declarationOf(const GfxNode& document) {
     out += "\" encoding=\"Shift_JIS\"?>";
     return out;
 }
-
-// Closes the descriptor and removes the temporary file unless the rename took it over.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string pattern) : m_path(std::move(pattern)) {
-        m_fd = ::mkstemp(m_path.data());
-    }
-    ~TemporaryFile() {
-        if (m_fd >= 0) ::close(m_fd);
-        if (!m_kept) ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool opened() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-    const std::string& path() const { return m_path; }
-    bool closeFile() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    void keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-    bool m_kept = false;
-};
 
 }  // namespace
 
@@ -76,17 +42,7 @@ std::string gfxDocumentBytes(const GfxNode& document, bool formatted) {
 void gfxWriteXmlFile(const GfxNode& document, const std::string& path, bool formatted) {
     std::string bytes = gfxDocumentBytes(document, formatted);
     bytes += '\n';
-    TemporaryFile temporary(path + ".tmp-XXXXXX");
-    if (!temporary.opened()) dav::failWriting(path, errno);
-    dav::writeAllBytes(temporary.fd(), bytes, path);
-    // A replaced file keeps its permissions (it may hold a remembered password); a new
-    // one stays private to the user, as mkstemp created it.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) {
-        dav::failWriting(path, errno);
-    }
-    if (::fsync(temporary.fd()) != 0) dav::failWriting(path, errno);
-    if (!temporary.closeFile()) dav::failWriting(path, errno);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) dav::failWriting(path, errno);
-    temporary.keep();
+    GfxReplacingFile file(path);
+    file.write(bytes);
+    file.commit();
 }

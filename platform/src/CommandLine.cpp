@@ -17,6 +17,15 @@ std::string_view optionWord(std::string_view argument) {
     return argument;
 }
 
+OptionParts optionParts(std::string_view argument) {
+    OptionParts parts{optionWord(argument), std::nullopt};
+    if (const std::size_t equals = parts.word.find('='); equals != std::string_view::npos) {
+        parts.value = parts.word.substr(equals + 1);
+        parts.word = parts.word.substr(0, equals);
+    }
+    return parts;
+}
+
 std::vector<std::string> splitArguments(std::string_view text) {
     std::vector<std::string> arguments;
     std::string current;

@@ -46,6 +46,12 @@ TEST(OptionArguments, DashesAlwaysSlashOnlyForOptionWords) {
     EXPECT_EQ(twplatform::optionWord("--help"), "help");
     EXPECT_EQ(twplatform::optionWord("-S"), "S");
     EXPECT_EQ(twplatform::optionWord("/S"), "S");
+    const twplatform::OptionParts joined = twplatform::optionParts("--margin=3,4=5");
+    EXPECT_EQ(joined.word, "margin");
+    EXPECT_EQ(joined.value, "3,4=5");
+    const twplatform::OptionParts alone = twplatform::optionParts("-U");
+    EXPECT_EQ(alone.word, "U");
+    EXPECT_FALSE(alone.value.has_value());
 }
 
 }  // namespace

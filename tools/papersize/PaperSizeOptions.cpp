@@ -76,12 +76,7 @@ PaperSizeOptionsResult ParsePaperSizeOptions(const std::vector<std::string>& arg
             optionsEnded = true;
             continue;
         }
-        std::string_view word = twplatform::optionWord(argument);
-        std::optional<std::string_view> value;
-        if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
-            value = word.substr(equals + 1);
-            word = word.substr(0, equals);
-        }
+        auto [word, value] = twplatform::optionParts(argument);
         if (word == "help" || word == "h") {
             options.help = true;
         } else if (word == "margin") {

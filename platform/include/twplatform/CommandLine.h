@@ -2,6 +2,7 @@
 // Command-line helpers shared by the programs.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@ bool isOptionArgument(std::string_view argument, std::initializer_list<std::stri
 
 // The option word of an option argument: "-S" -> "S", "--help" -> "help", "/S" -> "S".
 std::string_view optionWord(std::string_view argument);
+
+// An option argument's word and the value written into it after "=", if any:
+// "--margin=3,4" -> {"margin", "3,4"}, "-U" -> {"U", none}.
+struct OptionParts {
+    std::string_view word;
+    std::optional<std::string_view> value;
+};
+OptionParts optionParts(std::string_view argument);
 
 // Splits an argument text the way the C runtime of the original platform split
 // a command line, so that argument texts written for it keep their meaning:

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RegistrationTestSupport.h"
+#include "support/RegistrationTestSupport.h"
 #include "dav/GfxException.h"
 #include "jobcore/CBaseController.h"
 #include "jobcore/CPasswd.h"

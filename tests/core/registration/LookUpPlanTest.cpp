@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RegistrationTestSupport.h"
+#include "support/RegistrationTestSupport.h"
 #include "support/DemoServer.h"
 
 namespace registration_test {

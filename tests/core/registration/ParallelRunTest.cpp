@@ -12,7 +12,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "RegistrationTestSupport.h"
+#include "support/RegistrationTestSupport.h"
 #include "support/DemoServer.h"
 #include "twplatform/UniqueFd.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "RegistrationTestSupport.h"
-#include "WireRelay.h"
+#include "support/RegistrationTestSupport.h"
+#include "support/WireRelay.h"
 #include "jobcore/CGfxNodeExForPlotFile.h"
 #include "support/DemoServer.h"
 #include "support/TestEnvironment.h"

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "RegistrationTestSupport.h"
-#include "WireRelay.h"
+#include "support/RegistrationTestSupport.h"
+#include "support/WireRelay.h"
 #include "jobcore/CGfxNodeExForOutputControl.h"
 #include "support/DemoServer.h"
 

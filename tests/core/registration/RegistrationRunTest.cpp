@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <set>
 
-#include "RegistrationTestSupport.h"
-#include "WireRelay.h"
+#include "support/RegistrationTestSupport.h"
+#include "support/WireRelay.h"
 #include "jobcore/CGfxNodeExForOutputControl.h"
 #include "support/DemoServer.h"
 #include "support/TestEnvironment.h"

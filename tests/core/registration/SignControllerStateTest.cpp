@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "RegistrationTestSupport.h"
+#include "support/RegistrationTestSupport.h"
 #include "jobcore/CRequest.h"
 #include "support/ClientHome.h"
 #include "support/DemoServer.h"

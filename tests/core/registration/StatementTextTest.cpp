@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "RegistrationTestSupport.h"
-#include "WireRelay.h"
+#include "support/RegistrationTestSupport.h"
+#include "support/WireRelay.h"
 #include "dav/GfxNode.h"
 #include "jobcore/CGfxNodeExForOutputControl.h"
 #include "jobcore/CRequest.h"

@@ -1,4 +1,4 @@
-#include "WireRelay.h"
+#include "support/WireRelay.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -97,6 +97,12 @@ std::vector<std::vector<std::string>> WireRelay::batches(const std::string& serv
 std::size_t WireRelay::attachmentBytes(std::size_t index) const {
     const std::lock_guard guard(m_mutex);
     return index < m_requests.size() ? m_requests[index].attachmentBytes : 0;
+}
+
+std::unique_ptr<GfxNode> WireRelay::document(std::size_t index) const {
+    const std::lock_guard guard(m_mutex);
+    if (index >= m_requests.size() || !m_requests[index].document) return nullptr;
+    return m_requests[index].document->duplicate(true);
 }
 
 void WireRelay::Serve_() {

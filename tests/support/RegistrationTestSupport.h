@@ -1,5 +1,5 @@
 #pragma once
-// What the registration tests share: a signed-in demo user, hand-made plot matrices
+// What suites that work on registered jobs share: a signed-in demo user, hand-made plot matrices
 // (built with the plot model's own department columns), drawing files on disk, a
 // read-only look into the server's database, and an observer that records progress.
 

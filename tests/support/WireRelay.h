@@ -50,6 +50,8 @@ public:
     // Copies of the statements sent with a service, request by request.
     std::vector<std::vector<std::string>> batches(const std::string& service) const;
     std::size_t attachmentBytes(std::size_t index) const;
+    // A copy of a request's document; null when there is none.
+    std::unique_ptr<GfxNode> document(std::size_t index) const;
 
 private:
     void Serve_();
