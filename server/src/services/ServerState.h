@@ -10,6 +10,7 @@
 #include "search/ResultListFolder.h"
 #include "services/FileStore.h"
 #include "session/SessionTable.h"
+#include "spooler/Spooler.h"
 #include "sql/BatchRunner.h"
 #include "sql/RecordStore.h"
 
@@ -25,7 +26,8 @@ struct ServerState {
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
           files(folder.filesFolder()),
-          resultLists(config::workFolderOf(config, folder) / "search") {}
+          resultLists(config::workFolderOf(config, folder) / "search"),
+          spooler(database, config, folder) {}
 
     const config::ServerConfig config;
     const config::DataFolder folder;
@@ -36,6 +38,7 @@ struct ServerState {
     sql::RecordStore records;
     FileStore files;
     search::ResultListFolder resultLists;
+    spooler::Spooler spooler;  // started and stopped by the Server
 };
 
 }  // namespace tarnwickd::services

@@ -37,6 +37,8 @@ void runBatch(ServiceCall& call, AnswerBuilder& answer, sql::BatchMode mode) {
         return answer.fail(result.failure == sql::BatchFailure::Refused ? kRefused : kSqlFailed, result.message);
     }
     answer.addRecords(result.rows);
+    // Registration, pause, cancel and resume all arrive as batches: the spooler looks.
+    call.server.spooler.wake();
 }
 
 void printTypeCounter(ServiceCall& call, AnswerBuilder& answer) {
