@@ -21,8 +21,6 @@ public:
     const std::filesystem::path& GetProgramFolder() const { return m_programFolder; }
 
 private:
-    bool SeedFromProgramFolder_();
-
     std::filesystem::path m_programFolder;
     std::string m_loadNote;
 };

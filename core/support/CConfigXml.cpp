@@ -194,6 +194,36 @@ bool CConfigXml::setVal(std::string_view path, std::string_view attribute, std::
     return true;
 }
 
+GfxNode& CConfigXml::ensureElement(std::string_view path) {
+    GfxNode* element = m_document.get();
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (name.empty()) continue;
+        GfxNode* child = element->getChild(name);
+        element = child != nullptr ? child : element->spawn(std::string(name));
+    }
+    return *element;
+}
+
+bool CConfigXml::SeedUserFile(const fs::path& folder, std::string* note) {
+    const fs::path userFile = UserConfigPath();
+    if (pathIsTaken(userFile)) return true;
+    const fs::path seed = folder / kFileName;
+    std::string problem;
+    std::error_code ec;
+    fs::create_directories(userFile.parent_path(), ec);
+    if (ec) {
+        problem = "ユーザーフォルダ " + userFile.parent_path().string() + " を作成できません。(" + ec.message() + ")";
+    } else if (!fs::copy_file(seed, userFile, fs::copy_options::overwrite_existing, ec) || ec) {
+        problem = "プログラムフォルダの " + seed.string() + " を " + userFile.string() + " にコピーできません。(" +
+                  ec.message() + ")";
+    }
+    if (note != nullptr) *note = problem;
+    return problem.empty();
+}
+
 int CConfigXml::write() {
     try {
         gfxWriteXmlFile(*m_document, m_path, true);

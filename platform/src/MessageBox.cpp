@@ -33,6 +33,7 @@ MessageResult writeMessageBoxToStandardError(const MessageBoxRequest& request) {
     std::fprintf(stderr, "[%s] %s: %s\n", request.caption.c_str(), iconLabel(request.icon),
                  request.text.c_str());
     std::fflush(stderr);
+    if (request.defaultButton) return *request.defaultButton;
     switch (request.buttons) {
         case MessageButtons::YesNo:
         case MessageButtons::YesNoCancel: return MessageResult::Yes;
@@ -44,7 +45,10 @@ MessageResult writeMessageBoxToStandardError(const MessageBoxRequest& request) {
 
 MessageResult showMessageBox(std::string_view text, std::string_view caption, MessageIcon icon,
                              MessageButtons buttons) {
-    MessageBoxRequest request{std::string(text), std::string(caption), icon, buttons};
+    return showMessageBox(MessageBoxRequest{std::string(text), std::string(caption), icon, buttons, std::nullopt});
+}
+
+MessageResult showMessageBox(const MessageBoxRequest& request) {
     MessageBoxHandler handler;
     {
         std::lock_guard lock(handlerMutex());

@@ -80,7 +80,8 @@ Server::Server(const config::DataFolder& folder, const ServeOptions& options)
     : m_folderLock(requireDataFolder(folder)),
       m_state(loadConfig(folder), folder),
       m_log(folder.logFolder(), options.logToStandardError),
-      m_dispatcher(m_state, m_log) {
+      m_dispatcher(m_state, m_log),
+      m_spooler(options.spooler) {
     clearSpool(m_state.folder.spoolFolder());
     const std::string listen = options.listen.value_or(m_state.config.listenHost + ":" +
                                                       std::to_string(m_state.config.listenPort));
@@ -112,6 +113,7 @@ void Server::start() {
     m_log.note("tarnwickd listening on port " + std::to_string(port()) + ", data folder " +
                m_state.folder.root.string());
     for (int i = 0; i < m_state.config.workers; ++i) m_workers.emplace_back([this] { m_io.run(); });
+    if (m_spooler) m_state.spooler.start([this](const std::string& text) { m_log.note(text); });
 }
 
 void Server::stop() {
@@ -131,6 +133,7 @@ void Server::wait() {
     // reports to.
     m_io.restart();
     m_io.run();
+    m_state.spooler.stop();
 }
 
 int Server::serveUntilSignal() {

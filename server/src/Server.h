@@ -23,6 +23,7 @@ namespace tarnwickd {
 struct ServeOptions {
     std::optional<std::string> listen;  // "HOST:PORT", overrides server.xml
     bool logToStandardError = true;
+    bool spooler = true;  // false: registered jobs wait, nothing is printed
 };
 
 class Server {
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<wire::Listener> m_listener;
     std::vector<std::thread> m_workers;
     std::optional<asio::signal_set> m_signals;
+    bool m_spooler;
 };
 
 // "HOST:PORT" ("[::1]:PORT" for IPv6) into an endpoint; throws std::invalid_argument.

@@ -46,6 +46,7 @@ int run(const tarnwickd::cli::Command& command) {
         case Kind::Serve: {
             tarnwickd::ServeOptions options;
             options.listen = command.listen;
+            options.spooler = !command.noSpooler;
             tarnwickd::Server server(tarnwickd::config::DataFolder{command.dataFolder}, options);
             return server.serveUntilSignal();
         }

@@ -15,12 +15,6 @@ namespace {
 
 using tarnwick_test::readFile;
 
-// The job number a run printed on standard output; empty when it printed none.
-std::string jobNumberOf(const ToolRun& run) {
-    const auto groups = tarnwick_test::PosixRegex("出図登録完了。出図ID=\"([A-Z]+[0-9]{4,})\"\n").match(run.out);
-    return groups ? groups->at(0) : std::string();
-}
-
 // Every line of a run's standard error.
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 
 #include "DrawingFixtures.h"
 #include "dav/GfxEncoding.h"
+#include "support/PosixRegex.h"
 
 namespace print_e2e {
 
@@ -33,19 +34,30 @@ std::string plotXml(const std::string& control, const std::string& drawings, con
     return dav::utf8ToCp932(xml + "</Plot>\n");
 }
 
+std::string jobNumberOf(const ToolRun& run) {
+    const auto groups = tarnwick_test::PosixRegex("出図登録完了。出図ID=\"([A-Z]+[0-9]{4,})\"\n").match(run.out);
+    return groups ? groups->at(0) : std::string();
+}
+
 std::string departmentsXml(const std::vector<std::string>& names) {
     std::string xml;
     for (const std::string& name : names) xml += "<OutputControl Name=\"" + name + "\"/>";
     return xml;
 }
 
-PrintRunFixture::PrintRunFixture() {
+PrintRunFixture::PrintRunFixture() : PrintRunFixture(tarnwick_test::DemoServer::shared()) {}
+
+PrintRunFixture::PrintRunFixture(const tarnwick_test::DemoServer& server) : m_server(server) {
     fs::create_directories(in());
     fs::create_directories(drawings());
     fs::create_directories(tmp());
+    nameServer(m_server.port());
+}
+
+void PrintRunFixture::nameServer(int port) const {
     tarnwick_test::writeFile(user() / "TarnwickClient.xml",
                              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<kelvane><server name=\"127.0.0.1\" "
-                             "port=\"" + std::to_string(server().port()) +
+                             "port=\"" + std::to_string(port) +
                                  "\"/><Log Level=\"4\"/><ClientEnvConfig GetPaperSize=\"0\" FileTransfer=\"50\"/>"
                                  "<FtpInterval value=\"1\"/></kelvane>\n");
 }

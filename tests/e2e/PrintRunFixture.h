@@ -33,6 +33,9 @@ struct ToolRun {
     std::string err;
 };
 
+// The job number a run printed on standard output; empty when it printed none.
+std::string jobNumberOf(const ToolRun& run);
+
 // Rows of a query, each a list of column texts (NULL as "").
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -50,6 +53,11 @@ std::string departmentsXml(const std::vector<std::string>& names);
 class PrintRunFixture : public ::testing::Test {
 protected:
     PrintRunFixture();
+    // The same against another server (one that prints, for example).
+    explicit PrintRunFixture(const tarnwick_test::DemoServer& server);
+
+    // Points TarnwickClient.xml at a server on 127.0.0.1.
+    void nameServer(int port) const;
 
     fs::path in() const { return m_folder.path() / "in"; }
     fs::path drawings() const { return m_folder.path() / "drawings"; }
@@ -80,7 +88,7 @@ protected:
     std::string logText() const;
 
     // Started before TMPDIR points into the test's folder, which goes with the test.
-    const tarnwick_test::DemoServer& m_server = tarnwick_test::DemoServer::shared();
+    const tarnwick_test::DemoServer& m_server;
     twplatform::TemporaryFolder m_folder = twplatform::TemporaryFolder::create("e2e-print-");
     tarnwick_test::ScopedEnvironment m_userDir{"TARNWICK_USER_DIR", (m_folder.path() / "user").string()};
     tarnwick_test::ScopedEnvironment m_dataHome{"TARNWICK_DATA_HOME", (m_folder.path() / "data").string()};

@@ -27,8 +27,8 @@ private:
 
 class RunningServer {
 public:
-    explicit RunningServer(const DemoDataFolder& data)
-        : m_server(data.folder(), ServeOptions{std::string("127.0.0.1:0"), false}) {
+    explicit RunningServer(const DemoDataFolder& data, bool spooler = true)
+        : m_server(data.folder(), ServeOptions{std::string("127.0.0.1:0"), false, spooler}) {
         m_server.start();
     }
     ~RunningServer() {

@@ -56,6 +56,16 @@ DemoServer::DemoServer(std::vector<std::string> initOptions,
     }
 }
 
+DemoServer::DemoServer(Spooler spooler, const std::function<void(const std::filesystem::path&)>& adjust)
+    : m_folder(temporaryFolder()), m_data(m_folder / "data"), m_spooler(spooler) {
+    try {
+        Start_({}, adjust);
+    } catch (...) {
+        Stop_();
+        throw;
+    }
+}
+
 DemoServer::~DemoServer() { Stop_(); }
 
 DemoServer& DemoServer::shared() {
@@ -72,8 +82,9 @@ void DemoServer::Start_(const std::vector<std::string>& initOptions,
     if (adjust) adjust(m_data);
 
     m_port = freeLoopbackPort();
-    m_server.emplace(twplatform::Process::start(
-        {TARNWICKD_PROGRAM, {"serve", m_data.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)}}));
+    std::vector<std::string> serve{"serve", m_data.string(), "--listen", "127.0.0.1:" + std::to_string(m_port)};
+    if (m_spooler == Spooler::Off) serve.emplace_back("--no-spooler");
+    m_server.emplace(twplatform::Process::start({TARNWICKD_PROGRAM, serve}));
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (!accepts(m_port)) {
         if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("tarnwickd did not start listening");

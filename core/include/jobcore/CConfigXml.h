@@ -3,6 +3,7 @@
 // "kelvane"): found in the user folder, parsed into a node tree, repaired when it is
 // missing or broken, read and changed by element path, and written back.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "jobcore/Export.h"
 
+class GfxNode;
 class GfxNodeEx;
 
 class JOBCORE_EXPORT CConfigXml {
@@ -36,6 +38,9 @@ public:
     std::optional<std::string> getVal(std::string_view path, std::string_view attribute) const;
     // Sets the attribute on an existing element; false when the element is missing.
     bool setVal(std::string_view path, std::string_view attribute, std::string_view value);
+    // The element reached by path ("kelvane/ClientEnvConfig"), created together with any
+    // missing element before it, for settings that older files do not have yet.
+    GfxNode& ensureElement(std::string_view path);
 
     // Writes the whole document (formatted, Shift_JIS), replacing the file. Returns 1,
     // or 0 after a message box when the file cannot be written.
@@ -49,6 +54,10 @@ public:
     static const std::string& BuiltInDocument();
     // <user folder>/TarnwickClient.xml
     static std::string UserConfigPath();
+    // When the user has no TarnwickClient.xml yet, copies the one in folder (the copy
+    // installed beside the programs) there, creating the user folder. False when a copy
+    // was needed and could not be made; note, when given, then says why in words.
+    static bool SeedUserFile(const std::filesystem::path& folder, std::string* note = nullptr);
 
 protected:
     // Why the folder that holds `configPath` cannot hold it (it is a file); empty

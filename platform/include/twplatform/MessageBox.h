@@ -3,6 +3,7 @@
 // a handler; everything else gets caption, icon and text on standard error.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,15 +20,20 @@ struct MessageBoxRequest {
     std::string caption;
     MessageIcon icon = MessageIcon::Exclamation;
     MessageButtons buttons = MessageButtons::Ok;
+    // The button Enter presses; the first button when not given.
+    std::optional<MessageResult> defaultButton;
 };
 
 using MessageBoxHandler = std::function<MessageResult(const MessageBoxRequest&)>;
 
 // Shows the box through the installed handler (thread-safe). The default handler
-// writes "[caption] icon: text" to standard error and answers the first button.
+// writes "[caption] icon: text" to standard error and answers the default button
+// (the first one when the request names none).
 MessageResult showMessageBox(std::string_view text, std::string_view caption = kMessageCaption,
                              MessageIcon icon = MessageIcon::Exclamation,
                              MessageButtons buttons = MessageButtons::Ok);
+// The same for a request that names its default button.
+MessageResult showMessageBox(const MessageBoxRequest& request);
 
 // Installs a handler and returns the previous one; an empty handler restores the default.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);

@@ -126,6 +126,9 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
                     splitListenAddress(*listen);  // a malformed address is a bad command line
                     command.listen = std::move(listen);
                     taken = true;
+                } else if (argument == "--no-spooler") {
+                    command.noSpooler = true;
+                    taken = true;
                 }
                 break;
             case Command::Kind::Import:
@@ -176,14 +179,16 @@ std::string usageText(const std::string& topic) {
                "                            without demo data (default: admin; change it)\n";
     }
     if (topic == "serve") {
-        return "Usage: tarnwickd serve DIR [--listen HOST:PORT]\n"
+        return "Usage: tarnwickd serve DIR [--listen HOST:PORT] [--no-spooler]\n"
                "\n"
                "Serves the data folder DIR until SIGTERM or SIGINT, then finishes the exchanges\n"
                "in flight and exits 0. One log line per exchange goes to standard error and to\n"
                "DIR/log/.\n"
                "\n"
                "  --listen HOST:PORT  address to listen on (default: server.xml, 127.0.0.1:12288);\n"
-               "                      port 0 picks a free port, reported in the first log line\n";
+               "                      port 0 picks a free port, reported in the first log line\n"
+               "  --no-spooler        print nothing: registered jobs wait in the database (the\n"
+               "                      spooler otherwise prints them, see <Spooler> in server.xml)\n";
     }
     if (topic == "import") {
         return "Usage: tarnwickd import DIR FILE... --user NAME [--password-file FILE]\n"

@@ -29,6 +29,7 @@ struct Command {
     bool quillonMode = false;  // init --mode quillon
     std::optional<std::string> adminPassword;
     std::optional<std::string> listen;
+    bool noSpooler = false;  // serve --no-spooler
     ImportArguments import;
 };
 

@@ -101,6 +101,7 @@ std::unique_ptr<GfxNodeEx> makeServerConfigDocument(const std::filesystem::path&
     addParts(*root, dataFolder, demo, quillon);
     GfxNode* models = root->spawn("Models");
     if (demo) addDemoModel(*models);
+    addSpoolerElement(*root, dataFolder, demo);
     return document;
 }
 

@@ -130,6 +130,7 @@ ServerConfig loadServerConfig(const std::filesystem::path& file) {
             }
         }
     }
+    config.spooler = readSpoolerConfig(root->getChild("Spooler"), file);
     return config;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/SpoolerConfig.h"
 #include "dav/GfxNode.h"
 
 namespace tarnwickd::config {
@@ -58,6 +59,7 @@ struct ServerConfig {
     std::size_t maxSearchResults = 1000;  // files one search request answers at most
     std::unique_ptr<GfxNode> parts;  // the Parts element; children are the named parts
     std::vector<PrinterModel> models;
+    SpoolerConfig spooler;
 
     const GfxNode* findPart(std::string_view name) const;
     const PrinterModel* findModel(std::string_view name) const;

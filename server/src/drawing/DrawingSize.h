@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnwickd::drawing {
 
@@ -47,5 +48,7 @@ struct PaperSizeName {
     int direction = 1;
 };
 PaperSizeName classifyPaperSize(Millimetres size);
+// A standard paper size by name ("A4" .. "A0"), upright (short side as width).
+std::optional<Millimetres> standardPaperSize(std::string_view name);
 
 }  // namespace tarnwickd::drawing

@@ -69,4 +69,11 @@ PaperSizeName classifyPaperSize(Millimetres size) {
     return {"不定形", direction};
 }
 
+std::optional<Millimetres> standardPaperSize(std::string_view name) {
+    for (const StandardSize& standard : kStandardSizes) {
+        if (name == standard.name) return Millimetres{standard.shortSide, standard.longSide};
+    }
+    return std::nullopt;
+}
+
 }  // namespace tarnwickd::drawing

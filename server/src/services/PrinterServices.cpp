@@ -82,6 +82,15 @@ std::string printerStatus(db::Connection& connection, const std::string& shortNa
     return "待機中";
 }
 
+// The printer's state as people read it: its details' state, unless its device has
+// something to say (a stopped queue, a hot folder that is gone, a device at work).
+std::string withDevice(const std::string& fromDetails, const std::optional<spooler::DeviceCondition>& device) {
+    if (!device) return fromDetails;
+    if (!device->problem.empty()) return (device->stopped ? "停止中：" : "エラー：") + device->problem;
+    if (device->printing && fromDetails == "待機中") return "印刷中";
+    return fromDetails;
+}
+
 void printerStates(ServiceCall& call, AnswerBuilder& answer) {
     const GfxNode* printers = nullptr;
     for (int i = 0; i < call.request.getChildSize() && !printers; ++i) {
@@ -98,11 +107,12 @@ void printerStates(ServiceCall& call, AnswerBuilder& answer) {
         item->setAttr("name", shortName);
         item->setAttr("shortname", shortName);
         item->setAttr("ipaddress", printer->getAttrOr("ipaddress"));
-        item->setAttr("status", printerStatus(*connection, shortName));
+        item->setAttr("status", withDevice(printerStatus(*connection, shortName),
+                                           call.server.spooler.deviceCondition(shortName)));
     }
 }
 
-// Puts a printer's failed details back in the queue.
+// Puts a printer's failed details back in the queue and its device back to work.
 void restartPrinters(ServiceCall& call, AnswerBuilder& answer) {
     const GfxNode* ids = call.request.getChild("PrinterIDList");
     if (!ids) return answer.fail(kBadRequest, "PrinterIDList がありません。");
@@ -133,6 +143,13 @@ void restartPrinters(ServiceCall& call, AnswerBuilder& answer) {
     }
     transaction.commit();
     answer.answer().setAttr("Count", restarted);
+    // The devices take jobs again (a stopped CUPS queue is resumed); the details go out.
+    std::string problems;
+    for (long long printerId : printerIds) {
+        const std::string problem = call.server.spooler.resumeDevice(printerId);
+        if (!problem.empty()) problems += (problems.empty() ? "" : " ") + problem;
+    }
+    if (!problems.empty()) answer.answer().setAttr("DeviceMessage", gfxHexDump(problems));
 }
 
 // Takes the waiting and printing details of a printer (all printers when the id is
@@ -162,6 +179,8 @@ void deleteSpool(ServiceCall& call, AnswerBuilder& answer) {
     const long long paused = connection->changes();
     transaction.commit();
     answer.answer().setAttr("Count", paused);
+    // What is already at a device is taken back from it by the spooler.
+    call.server.spooler.wake();
 }
 
 void preCheck(ServiceCall& call, AnswerBuilder& answer) {

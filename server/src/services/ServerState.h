@@ -11,6 +11,7 @@
 #include "services/FileStore.h"
 #include "services/RecordsXml.h"
 #include "session/SessionTable.h"
+#include "spooler/Spooler.h"
 #include "sql/BatchRunner.h"
 #include "sql/RecordStore.h"
 
@@ -26,7 +27,8 @@ struct ServerState {
           batches(database, config.queryTimeout),
           records(database, config.queryTimeout),
           files(folder.filesFolder()),
-          resultLists(config::workFolderOf(config, folder) / "search") {}
+          resultLists(config::workFolderOf(config, folder) / "search"),
+          spooler(database, config, folder) {}
 
     const config::ServerConfig config;
     const config::DataFolder folder;
@@ -37,6 +39,7 @@ struct ServerState {
     sql::RecordStore records;
     FileStore files;
     search::ResultListFolder resultLists;
+    spooler::Spooler spooler;  // started and stopped by the Server
 
     AnswerLimits answerLimits() const { return {config.maxAnswerRows, config.maxAnswerBytes}; }
 };

@@ -51,7 +51,9 @@ void runBatch(ServiceCall& call, AnswerBuilder& answer, sql::BatchMode mode) {
         return answer.fail(kBadRequest, "value 属性のない Sql 要素があります。");
     }
     const auto result = call.server.batches.run(statements, mode, call.caller(), answer.records());
-    if (!result.ok()) answer.fail(retcodeOf(result.failure), result.message);
+    if (!result.ok()) return answer.fail(retcodeOf(result.failure), result.message);
+    // Registration, pause, cancel and resume all arrive as batches: the spooler looks.
+    call.server.spooler.wake();
 }
 
 void printTypeCounter(ServiceCall& call, AnswerBuilder& answer) {

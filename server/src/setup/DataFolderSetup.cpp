@@ -31,6 +31,7 @@ void initializeDataFolder(const std::filesystem::path& root, const InitOptions& 
                              folder.drawingsFolder()}) {
         std::filesystem::create_directories(path);
     }
+    if (options.demo) std::filesystem::create_directories(config::demoHotFolder(folder.root));
     // An operator's own server.xml stays as it is.
     if (!std::filesystem::exists(folder.configFile())) {
         gfxWriteXmlFile(*config::makeServerConfigDocument(folder.root, options.demo, options.quillon),

@@ -24,9 +24,10 @@ bool isInternalTable(const char* table) {
 // document server's own, not the plot database's.
 bool isDocumentStoreTable(const char* table) { return startsWithNoCase(table, "ds_"); }
 
-// count, max, getdate and like are what the clients use; the rest are of the same kind.
+// count, max, getdate and like are what the clients use; the rest are of the same kind
+// (group_concat's result is held to the string length limit like any other value).
 constexpr std::string_view kAllowedFunctions[] = {
-    "count", "max", "min", "sum", "total", "avg", "coalesce", "ifnull", "like", "getdate",
+    "count", "max", "min", "sum", "total", "avg", "coalesce", "ifnull", "like", "getdate", "group_concat",
 };
 
 }  // namespace
@@ -46,8 +47,9 @@ StatementGuard::StatementGuard(sqlite3* db, Mode mode, const policy::Caller& cal
 
 StatementGuard::~StatementGuard() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
 
-int StatementGuard::authorize(void* self, int action, const char* a, const char* b, const char*, const char*) {
-    return static_cast<StatementGuard*>(self)->decide(action, a, b);
+int StatementGuard::authorize(void* self, int action, const char* a, const char* b, const char*,
+                              const char* trigger) {
+    return static_cast<StatementGuard*>(self)->decide(action, a, b, trigger != nullptr);
 }
 
 int StatementGuard::deny(std::string what) {
@@ -55,10 +57,12 @@ int StatementGuard::deny(std::string what) {
     return SQLITE_DENY;
 }
 
-int StatementGuard::decideWrite(int action, const char* table, const char* column) {
+int StatementGuard::decideWrite(int action, const char* table, const char* column, bool byTrigger) {
     if (m_mode == Mode::ReadOnly) return deny("更新");
     if (isInternalTable(table) || isDocumentStoreTable(table)) return deny(std::string("内部テーブル ") + table);
-    if (!m_caller.isGeneral() || !table) return SQLITE_OK;
+    // What a trigger writes is the doing of the schema that defined it (no client
+    // statement can create one); the role bounds the statement that fired it.
+    if (!m_caller.isGeneral() || !table || byTrigger) return SQLITE_OK;
     const bool allowed = action == SQLITE_UPDATE ? policy::generalMayUpdateColumn(table, column ? column : "")
                                                  : policy::generalMayInsertOrDelete(table);
     if (allowed) return SQLITE_OK;
@@ -68,7 +72,7 @@ int StatementGuard::decideWrite(int action, const char* table, const char* colum
     return deny(std::string("一般ユーザーによる ") + table + " の変更（管理者だけが変更できます）");
 }
 
-int StatementGuard::decide(int action, const char* a, const char* b) {
+int StatementGuard::decide(int action, const char* a, const char* b, bool byTrigger) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
@@ -84,9 +88,9 @@ int StatementGuard::decide(int action, const char* a, const char* b) {
             return deny(std::string("関数 ") + (b ? b : ""));
         case SQLITE_INSERT:
         case SQLITE_DELETE:
-            return decideWrite(action, a, nullptr);
+            return decideWrite(action, a, nullptr, byTrigger);
         case SQLITE_UPDATE:
-            return decideWrite(action, a, b);
+            return decideWrite(action, a, b, byTrigger);
         case SQLITE_ATTACH:
             return deny("ATTACH");
         case SQLITE_DETACH:

@@ -39,9 +39,10 @@ public:
 private:
     static int authorize(void* self, int action, const char* a, const char* b, const char* database,
                          const char* trigger);
-    int decide(int action, const char* a, const char* b);
+    // byTrigger: the access is made by a trigger's body, not by the statement itself.
+    int decide(int action, const char* a, const char* b, bool byTrigger);
     int deny(std::string what);
-    int decideWrite(int action, const char* table, const char* column);
+    int decideWrite(int action, const char* table, const char* column, bool byTrigger);
 
     sqlite3* m_db;
     Mode m_mode;

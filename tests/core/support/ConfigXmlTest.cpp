@@ -5,6 +5,7 @@
 
 #include "support/TestEnvironment.h"
 #include "dav/GfxEncoding.h"
+#include "dav/GfxNode.h"
 #include "jobcore/CConfigXml.h"
 #include "twplatform/TemporaryFile.h"
 
@@ -147,6 +148,43 @@ TEST_F(ConfigXmlTest, WriteIntoAnUnusablePlaceShowsTheOpenFailure) {
     EXPECT_EQ(config.write(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "ファイルのオープンに失敗しました。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigXmlTest, EnsureElementCreatesWhatOlderFilesLackAndKeepsWhatIsThere) {
+    CConfigXml config;
+    ASSERT_EQ(config.read(), 1);
+    ASSERT_FALSE(config.setVal("kelvane/ClientEnvConfig", "UpdateCycle", "30"));
+
+    config.ensureElement("kelvane/ClientEnvConfig/JobFileColumnOption").spawn("Column")->setAttr("Field", "PlanID");
+    EXPECT_TRUE(config.setVal("kelvane/ClientEnvConfig", "UpdateCycle", "30"));
+    EXPECT_EQ(&config.ensureElement("kelvane/server"), config.document().getChild("kelvane/server"));
+    ASSERT_EQ(config.write(), 1);
+
+    CConfigXml reread;
+    ASSERT_EQ(reread.read(), 1);
+    EXPECT_EQ(reread.getVal("kelvane/ClientEnvConfig", "UpdateCycle"), "30");
+    EXPECT_EQ(reread.getVal("kelvane/ClientEnvConfig/JobFileColumnOption/Column", "Field"), "PlanID");
+    EXPECT_EQ(reread.getVal("kelvane/server", "port"), "12288");
+}
+
+TEST_F(ConfigXmlTest, SeedUserFileCopiesOnlyWhenTheUserHasNone) {
+    const fs::path installed = m_folder.path() / "bin";
+    writeFile(installed / "TarnwickClient.xml", "seed");
+    fs::remove_all(configPath().parent_path());
+
+    EXPECT_TRUE(CConfigXml::SeedUserFile(installed));
+    EXPECT_EQ(readFile(configPath()), "seed");
+
+    writeFile(configPath(), "the user's own");
+    EXPECT_TRUE(CConfigXml::SeedUserFile(installed));
+    EXPECT_EQ(readFile(configPath()), "the user's own");
+
+    fs::remove(configPath());
+    EXPECT_FALSE(CConfigXml::SeedUserFile(m_folder.path() / "nowhere"));
 }
 
 }  // namespace
