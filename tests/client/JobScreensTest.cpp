@@ -137,7 +137,11 @@ private Q_SLOTS:
         QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
         const std::filesystem::path csv = client_test::clientHome() / "log.csv";
         const auto saved = client_test::whenModal<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.selectFile(QString::fromStdString(csv.string()));
+            // Typed into the name field as a person would: selectFile() leaves the field alone
+            // once the dialog has given it the focus, which happens at a moment of its choosing.
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name != nullptr);
+            name->setText(QString::fromStdString(csv.string()));
             static_cast<QDialog&>(dialog).accept();
         });
         client_test::press(frame, "exportButton");

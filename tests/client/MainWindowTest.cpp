@@ -200,7 +200,11 @@ private Q_SLOTS:
         });
         QTest::mouseClick(m_app.mainFrame()->findChild<QPushButton*>("navDeviceStateButton"), Qt::LeftButton);
         QVERIFY(*ran);
-        QCOMPARE(devices, QStringList({"PLOTTER-A(待機中)", "PLOTTER-B(待機中)"}));
+        // PLOTTER-A is a hot folder the demo creates; PLOTTER-B is a CUPS queue, whose state is
+        // whatever the machine's scheduler says (an error where none runs).
+        QCOMPARE(devices.size(), 2);
+        QCOMPARE(devices.at(0), QStringLiteral("PLOTTER-A(待機中)"));
+        QVERIFY2(devices.at(1).startsWith("PLOTTER-B("), qPrintable(devices.at(1)));
     }
 
     void messageBoxesShowCaptionIconAndDefaultButton() {

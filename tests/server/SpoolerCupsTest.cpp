@@ -136,8 +136,10 @@ TEST_F(StoppedCupsQueueTest, JobsWaitInAStoppedQueueUntilPausedOrTheQueueIsResta
     ASSERT_TRUE(reaches(detail, 11)) << detailColumn(detail, "ErrorDetail");
     EXPECT_EQ(stateOf(port(), "PLOTTER-B"), "停止中：CUPS キュー \"STOPPED\" が停止しています（Paper jam）。");
 
-    // A pause takes the job back: CUPS cancels it.
-    const int first = cupsJobOf(detail);
+    // A pause takes the job back: CUPS cancels it. (印刷待ち is recorded just before the
+    // hand-over, so the job may reach the scheduler a moment later.)
+    int first = 0;
+    ASSERT_TRUE(waitFor([&] { return (first = cupsJobOf(detail)) > 0; }));
     ASSERT_TRUE(registrar->sql({pauseStatement(detail)}, false).success());
     EXPECT_TRUE(waitFor([&] { return jobAttributes(cups.server(), queue(), first).at("job-state") == "canceled"; }));
     EXPECT_TRUE(waitFor([&] { return handOffs() == 0; }));
