@@ -72,33 +72,33 @@ long long JobFixture::userObjectId(const std::string& login) {
     return std::stoll(users.front().at("ObjectID"));
 }
 
-JobFixture::Owner JobFixture::ownerOf(const JobSpec& spec) {
+JobFixture::Owner JobFixture::ownerOf(const PlannedJob& planned) {
     const auto owners = query("select t_user.ObjectID as UserID, t_user.GroupID as UserGroupID, t_group.GroupID as "
-                              "UserGroupName from t_user, t_group where t_user.LoginID = '" + q(spec.owner) +
+                              "UserGroupName from t_user, t_group where t_user.LoginID = '" + q(planned.owner) +
                               "' and t_group.ObjectID = t_user.GroupID");
-    const auto departments = query("select ObjectID from t_group where GroupID = '" + q(spec.department) + "'");
+    const auto departments = query("select ObjectID from t_group where GroupID = '" + q(planned.department) + "'");
     if (owners.empty() || departments.empty()) throw std::runtime_error("unknown owner or department");
     return {owners.front().at("UserID"), owners.front().at("UserGroupID"), owners.front().at("UserGroupName"),
             departments.front().at("ObjectID")};
 }
 
 // The header and its look-up (the first header of a job is entered at once).
-CreatedJob JobFixture::addHeader(const JobSpec& spec, const Owner& owner, std::size_t files) {
-    const std::string atOnce = spec.printAtOnce ? "1" : "0";
+CreatedJob JobFixture::addHeader(const PlannedJob& planned, const Owner& owner, std::size_t files) {
+    const std::string atOnce = planned.printAtOnce ? "1" : "0";
     const std::string fileCount = n(static_cast<long long>(files));
     CreatedJob job;
     char number[64];
-    std::snprintf(number, sizeof number, "%s%04d", spec.kind.c_str(), spec.counter);
+    std::snprintf(number, sizeof number, "%s%04d", planned.kind.c_str(), planned.counter);
     job.number = number;
     const auto header = rows(
         {"insert into t_header " + kHeaderColumns + " values(" + owner.userId + ", 1, getDate(), 0, NULL, getDate(), "
-         "-1, -1, 0, " + owner.groupId + ", " + owner.departmentId + ", '" + q(spec.department) + "', " + atOnce +
-         ", getDate(), 0, " + fileCount + ", '" + q(spec.kind) + "', NULL, NULL, NULL, 0, '', NULL)",
+         "-1, -1, 0, " + owner.groupId + ", " + owner.departmentId + ", '" + q(planned.department) + "', " + atOnce +
+         ", getDate(), 0, " + fileCount + ", '" + q(planned.kind) + "', NULL, NULL, NULL, 0, '', NULL)",
          "select TOP 1 ObjectID, EntryTime, '0' as HeaderEntryIndex, HaihuFile from t_header where OwnerID = " +
              owner.userId + " and ModifyID = 1 and DeleteFlag = 0 and HeaderID IS NULL and OrderStatus = -1 and "
              "ServerStatus = -1 and WorkFileDelete = 0 and GroupID = " + owner.departmentId + " and GroupName = '" +
-             q(spec.department) + "' and PrintAtOnce = " + atOnce + " and OutputOption = 0 and FileNum = " +
-             fileCount + " and PrintType = '" + q(spec.kind) + "' order by EntryTime DESC ,objectID DESC"});
+             q(planned.department) + "' and PrintAtOnce = " + atOnce + " and OutputOption = 0 and FileNum = " +
+             fileCount + " and PrintType = '" + q(planned.kind) + "' order by EntryTime DESC ,objectID DESC"});
     job.header = std::stoll(header.at(0).at("ObjectID"));
     return job;
 }
@@ -109,21 +109,21 @@ void JobFixture::stamp(const CreatedJob& job) {
          "update t_header set HeaderID = '" + q(job.number) + "', ServerStatus = 1 where ObjectID = " + n(job.header)});
 }
 
-std::string JobFixture::detailValues(const JobSpec& spec, const Owner& owner, const CreatedJob& job,
+std::string JobFixture::detailValues(const PlannedJob& planned, const Owner& owner, const CreatedJob& job,
                                      const std::string& file, const std::string& entryNo) {
-    return owner.userId + ", 1, getDate(), 0, " + n(job.header) + ", " + file + ", '" + q(spec.owner) + "', '" +
-           q(owner.groupName) + "', 1, 0, " + n(spec.printer) + ", 1, 1, NULL, NULL, NULL, NULL, " + owner.userId +
+    return owner.userId + ", 1, getDate(), 0, " + n(job.header) + ", " + file + ", '" + q(planned.owner) + "', '" +
+           q(owner.groupName) + "', 1, 0, " + n(planned.printer) + ", 1, 1, NULL, NULL, NULL, NULL, " + owner.userId +
            ", NULL, NULL, NULL, 0, 0, 0, 0, 0, NULL, 0, 0, " + entryNo + ", 0";
 }
 
-CreatedJob JobFixture::add(const JobSpec& spec) {
-    const Owner owner = ownerOf(spec);
-    CreatedJob job = addHeader(spec, owner, spec.files.size());
+CreatedJob JobFixture::add(const PlannedJob& planned) {
+    const Owner owner = ownerOf(planned);
+    CreatedJob job = addHeader(planned, owner, planned.files.size());
 
     // File rows, each with its look-up.
     std::vector<std::string> fileBatch;
-    for (std::size_t i = 0; i < spec.files.size(); ++i) {
-        const std::string plan = q(job.number + "-" + spec.files[i]);
+    for (std::size_t i = 0; i < planned.files.size(); ++i) {
+        const std::string plan = q(job.number + "-" + planned.files[i]);
         const std::string source = "/srv/drawings/" + plan;
         fileBatch.push_back("insert into t_file " + kFileColumns + " values(" + owner.userId + ", 1, getDate(), 0, '" +
                             plan + "', 'DOC-" + n(static_cast<long long>(i) + 1) + "', NULL, 0, 0, '', 0, '" + source +
@@ -140,11 +140,11 @@ CreatedJob JobFixture::add(const JobSpec& spec) {
 
     // Detail rows, each with its look-up.
     std::vector<std::string> detailBatch;
-    const std::string printer = n(spec.printer);
+    const std::string printer = n(planned.printer);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string entryNo = n(static_cast<long long>(i) + 1);
         detailBatch.push_back("insert into t_detail " + kDetailColumns + " values(" +
-                              detailValues(spec, owner, job, files[i], entryNo) + ")");
+                              detailValues(planned, owner, job, files[i], entryNo) + ")");
         detailBatch.push_back("select TOP 1 ObjectID, FileID, HeaderID, '" + entryNo + "' as DetailIndexNo, '" +
                               n(static_cast<long long>(i)) + "' as FileIndexNo from t_detail where OwnerID = " +
                               owner.userId + " and ModifyID = 1 and DeleteFlag = 0 and HeaderID = " + n(job.header) +
@@ -157,9 +157,9 @@ CreatedJob JobFixture::add(const JobSpec& spec) {
     return job;
 }
 
-CreatedJob JobFixture::addMany(const JobSpec& spec, int files) {
-    const Owner owner = ownerOf(spec);
-    CreatedJob job = addHeader(spec, owner, static_cast<std::size_t>(files));
+CreatedJob JobFixture::addMany(const PlannedJob& planned, int files) {
+    const Owner owner = ownerOf(planned);
+    CreatedJob job = addHeader(planned, owner, static_cast<std::size_t>(files));
     std::string fileRows;
     for (int i = 1; i <= files; ++i) {
         fileRows += (i > 1 ? ", (" : "(") + owner.userId + ", 1, getDate(), 0, '" + q(job.number) + "-" + n(i) +
@@ -171,7 +171,7 @@ CreatedJob JobFixture::addMany(const JobSpec& spec, int files) {
     const auto inserted = rows(
         {"insert into t_file " + kFileColumns + " values " + fileRows,
          "insert into t_detail " + kDetailColumns + " select " +
-             detailValues(spec, owner, job, "t_file.ObjectID", "t_file.ObjectID") + " from t_file where " + ownFiles,
+             detailValues(planned, owner, job, "t_file.ObjectID", "t_file.ObjectID") + " from t_file where " + ownFiles,
          "select ObjectID from t_detail where HeaderID = " + n(job.header) + " order by ObjectID"});
     for (const Row& row : inserted) job.details.push_back(std::stoll(row.at("ObjectID")));
     stamp(job);

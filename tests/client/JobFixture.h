@@ -12,7 +12,7 @@
 
 namespace client_test {
 
-struct JobSpec {
+struct PlannedJob {
     std::string owner = "user1";        // the registering user (login name)
     std::string kind = "K";             // plot kind: the job number is kind + counter
     int counter = 1;
@@ -36,11 +36,11 @@ public:
     explicit JobFixture(int port);
     ~JobFixture();
 
-    CreatedJob add(const JobSpec& spec);
+    CreatedJob add(const PlannedJob& planned);
     // A job of `files` files named <job number>-<n>.tif, entered in bulk for large lists:
     // one INSERT of all file rows and one INSERT ... SELECT of their details (without the
     // per-row look-ups of a registration), then stamped like add().
-    CreatedJob addMany(const JobSpec& spec, int files);
+    CreatedJob addMany(const PlannedJob& planned, int files);
     // The details move on: status, with OutputTime (and the job's LastPrintTime) stamped
     // now when they reach an end (printed 3, cancelled 8), ErrorCode 1 for an error (-1).
     void setStatus(const std::vector<long long>& details, int status, const std::string& errorDetail = {});
@@ -58,9 +58,9 @@ private:
     };
 
     std::vector<Row> rows(const std::vector<std::string>& statements);
-    Owner ownerOf(const JobSpec& spec);
-    CreatedJob addHeader(const JobSpec& spec, const Owner& owner, std::size_t files);
-    static std::string detailValues(const JobSpec& spec, const Owner& owner, const CreatedJob& job,
+    Owner ownerOf(const PlannedJob& planned);
+    CreatedJob addHeader(const PlannedJob& planned, const Owner& owner, std::size_t files);
+    static std::string detailValues(const PlannedJob& planned, const Owner& owner, const CreatedJob& job,
                                     const std::string& file, const std::string& entryNo);
     void stamp(const CreatedJob& job);
 

@@ -25,7 +25,7 @@
 #include "support/TestEnvironment.h"
 
 using namespace client;
-using client_test::JobSpec;
+using client_test::PlannedJob;
 using client_test::MessageBoxRecorder;
 using tarnwick_test::DemoServer;
 

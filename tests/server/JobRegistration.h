@@ -14,7 +14,7 @@
 
 namespace tarnwickd::testing {
 
-struct DrawingSpec {
+struct PlannedDrawing {
     std::filesystem::path file;
     int copies = 1;
     long long printerId = 1;                // 1 PLOTTER-A, 2 PLOTTER-B; -1: none bound
@@ -23,14 +23,14 @@ struct DrawingSpec {
     std::string dataSource;                 // instead of uploading the file: this path as it stands
 };
 
-struct JobSpec {
+struct PlannedJob {
     std::string plotKind = "K";
     std::string department = "設計部";
     long long departmentId = 1;
     std::optional<std::string> scheduleTime;  // "YYYY/MM/DD HH:MM:SS": a time-specified job
     std::string coverSheet;                   // a layout of layouts/, e.g. "SOUHU1"
     std::filesystem::path layoutFolder;       // where the cover sheet lies (the server's layouts/)
-    std::vector<DrawingSpec> drawings;
+    std::vector<PlannedDrawing> drawings;
 };
 
 struct RegisteredJob {
@@ -58,7 +58,7 @@ public:
         return record ? record->getAttrOr(column) : std::string();
     }
 
-    RegisteredJob registerJob(const JobSpec& job) {
+    RegisteredJob registerJob(const PlannedJob& job) {
         RegisteredJob registered;
         const int fileCount = static_cast<int>(job.drawings.size()) + (job.coverSheet.empty() ? 0 : 1);
         const bool timed = job.scheduleTime.has_value();

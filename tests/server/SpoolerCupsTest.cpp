@@ -89,7 +89,7 @@ protected:
 
 TEST_F(SpoolerCupsTest, PrintsTheDrawingWithTheTicketsOptions) {
     // 品質保証部 folds landscape drawings (301); this A2 landscape drawing goes onto A3.
-    JobSpec job;
+    PlannedJob job;
     job.department = "品質保証部";
     job.departmentId = 3;
     job.coverSheet = "SOUHU1";

@@ -35,7 +35,7 @@ std::string finishingOf(const GfxNode& ticket) {
 TEST_F(SpoolerFolderTest, PrintsARegisteredJobWithItsTicketThroughEveryStatus) {
     // 設計部 turns its A3 drawings left and staples upright ones (101); the A3 drawing's
     // own changes: onto A4, and stapled with 102 (landscape) instead.
-    JobSpec job;
+    PlannedJob job;
     job.drawings = {{drawing("A-1001.tif"), 2, 1, {"SCALE_PAPER,A3,0,A4"}, {"STAPLE,102,2,NULL"}, {}},
                     {drawing("A-1002.pdf"), 1, 1, {}, {}, {}}};
     const RegisteredJob registered = registrar->registerJob(job);
@@ -100,7 +100,7 @@ TEST_F(SpoolerFolderTest, PausedJobsAreTakenBackFromTheDeviceAndResumedOnesSentA
              ASSERT_TRUE(exchange(port(), request).success());
          }}};
     for (const Case& c : cases) {
-        JobSpec job;
+        PlannedJob job;
         job.drawings = {{drawing("C-3001.tif"), 1, 1, {}, {}, {}}};
         const RegisteredJob registered = registrar->registerJob(job);
         const long long detail = registered.detailIds[0];
@@ -123,14 +123,14 @@ TEST_F(SpoolerFolderTest, PausedJobsAreTakenBackFromTheDeviceAndResumedOnesSentA
 TEST_F(SpoolerFolderTest, CancelledJobsNeverReachTheDevice) {
     // A job for an hour from now waits as 時刻指定待機中 and is cancelled there; a job at
     // the device is paused (taken back) and then cancelled.
-    JobSpec later;
+    PlannedJob later;
     later.scheduleTime = db::formatServerTime(std::chrono::system_clock::now() + std::chrono::hours(1));
     later.drawings = {{drawing("A-1002.pdf"), 1, 1, {}, {}, {}}};
     const RegisteredJob waiting = registrar->registerJob(later);
     ASSERT_TRUE(reaches(waiting.detailIds[0], 10));
     ASSERT_TRUE(registrar->sql(cancelStatements(waiting.detailIds[0])).success());
 
-    JobSpec now;
+    PlannedJob now;
     now.drawings = {{drawing("A-1001.tif"), 1, 1, {}, {}, {}}};
     const RegisteredJob atDevice = registrar->registerJob(now);
     ASSERT_TRUE(reaches(atDevice.detailIds[0], 11));
@@ -147,7 +147,7 @@ TEST_F(SpoolerFolderTest, CancelledJobsNeverReachTheDevice) {
 }
 
 TEST_F(SpoolerFolderTest, TimeSpecifiedJobPrintsWhenItsTimeComes) {
-    JobSpec job;
+    PlannedJob job;
     job.scheduleTime = db::formatServerTime(std::chrono::system_clock::now() + std::chrono::seconds(2));
     job.drawings = {{drawing("A-1002.pdf"), 1, 1, {}, {}, {}}};
     const RegisteredJob registered = registrar->registerJob(job);
@@ -162,7 +162,7 @@ TEST_F(SpoolerFolderTest, UnwritableHotFolderIsAnErrorUntilThePrinterIsRestarted
     fs::remove_all(hotFolder());
     std::ofstream(hotFolder()) << "not a folder";
 
-    JobSpec job;
+    PlannedJob job;
     job.drawings = {{drawing("A-1002.pdf"), 1, 1, {}, {}, {}}};
     const RegisteredJob registered = registrar->registerJob(job);
     const long long detail = registered.detailIds[0];
@@ -191,7 +191,7 @@ TEST_F(SpoolerFolderTest, UnwritableHotFolderIsAnErrorUntilThePrinterIsRestarted
 
 TEST_F(SpoolerFolderTest, CoverSheetGoesFirstAndUnboundDetailsTakeTheirDepartmentsPrinter) {
     // 製造部 has PLOTTER-A first: a detail registered without a printer goes there.
-    JobSpec job;
+    PlannedJob job;
     job.department = "製造部";
     job.departmentId = 2;
     job.coverSheet = "SOUHU1";
@@ -226,7 +226,7 @@ TEST_F(SpoolerFolderTest, WhatCannotBePrintedGoesToErrorInWords) {
     for (const Case& c : {Case{"/etc/passwd", 1, "3", "図面ファイル \"/etc/passwd\" はサーバーが出力に使えるフォルダの外にあります。"},
                           Case{missing, 1, "2", "図面ファイル \"" + missing + "\" がサーバーにありません。"},
                           Case{"", -1, "10", "出力先プリンタが決まっていません（部署 [品質保証部] にプリンタがありません）。"}}) {
-        JobSpec job;
+        PlannedJob job;
         job.department = "品質保証部";
         job.departmentId = 3;
         job.drawings = {{drawing("A-1002.pdf"), 1, c.printer, {}, {}, c.dataSource}};

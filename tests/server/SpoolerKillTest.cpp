@@ -54,7 +54,7 @@ TEST(SpoolerKill, KilledWhileHandingOverResumesWithoutLosingOrDoublingADrawing) 
     RegisteredJob registered;
     {
         ServeProcess first(data.root(), tarnwick_test::freeLoopbackPort());
-        JobSpec job;
+        PlannedJob job;
         for (int i = 0; i < kDrawings; ++i) job.drawings.push_back({fs::path(TARNWICK_SAMPLE_DRAWINGS) / "C-3001.tif", 1, 1, {}, {}, {}});
         registered = JobRegistrar(first.port()).registerJob(job);
         // Killed as the first drawing reaches the device, while the others are on their way.

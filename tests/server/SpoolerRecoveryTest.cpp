@@ -60,7 +60,7 @@ TEST_P(SpoolerRecoveryTest, RestartedSpoolerHandsTheDrawingOverExactlyOnce) {
         auto connection = database.acquire();
         ensureHandOffTable(*connection);
     }
-    JobSpec job;
+    PlannedJob job;
     job.drawings = {{fs::path(TARNWICK_SAMPLE_DRAWINGS) / "A-1001.tif", 1, 1, {}, {}, {}}};
     const RegisteredJob registered = registrar.registerJob(job);
     const long long detail = registered.detailIds[0];

@@ -91,7 +91,7 @@ protected:
     void deviceTakesDrawings() { tarnwick_test::takeDrawings(hotFolder()); }
     // One single-copy PDF for 品質保証部, whose printer is PLOTTER-B (the CUPS queue); its detail.
     long long registerForPlotterB() {
-        JobSpec job;
+        PlannedJob job;
         job.department = "品質保証部";
         job.departmentId = 3;
         job.drawings = {{drawing("A-1002.pdf"), 1, 2, {}, {}, {}}};

@@ -62,7 +62,7 @@ void JobsFixture::addPlotKind(const std::string& kind) const {
                    literal(kind) + ", " + literal(kind) + ", 0)");
 }
 
-std::string JobsFixture::registerJob(const JobSpec& spec) {
+std::string JobsFixture::registerJob(const PlannedJob& spec) {
     DemoSession& session = sessionOf("user1");
     const int counter = session.nextCounter(spec.kind);
     std::vector<registration_test::Drawing> drawings(files->drawings().begin(),

@@ -22,7 +22,7 @@ using registration_test::DemoSession;
 using registration_test::Department;
 using registration_test::Row;
 
-struct JobSpec {
+struct PlannedJob {
     std::vector<Department> departments;
     int drawings = 2;
     const char* schedule = nullptr;  // null: plot at once
@@ -37,7 +37,7 @@ protected:
     void TearDown() override;
 
     // Registers the job as user1 and returns its job number.
-    std::string registerJob(const JobSpec& spec);
+    std::string registerJob(const PlannedJob& spec);
     // A plot kind of the server's own (t_printtype), for job numbers of any form.
     void addPlotKind(const std::string& kind) const;
 
