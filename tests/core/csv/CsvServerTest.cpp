@@ -7,9 +7,7 @@
 
 #include "CsvTestSupport.h"
 #include "jobcore/CRequest.h"
-#include "support/ClientHome.h"
-#include "support/DemoServer.h"
-#include "support/DemoSession.h"
+#include "support/SignedInDemoSuite.h"
 #include "support/Loopback.h"
 
 namespace {
@@ -17,38 +15,20 @@ namespace {
 using csvtest::Conversion;
 using csvtest::CsvFolder;
 
-class CsvAgainstServer : public testing::Test {
+class CsvAgainstServer : public tarnwick_test::SignedInDemoSuite {
 protected:
     static void SetUpTestSuite() {
-        tarnwick_test::useTemporaryClientHome();
-        s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_request = tarnwick_test::signedInRequest(s_server->port());
-        ASSERT_NE(s_request, nullptr);
+        SignedInDemoSuite::SetUpTestSuite();
+        if (s_request == nullptr) return;
         // A department with an ASCII name, which the database compares without regard to case.
-        auto board = std::make_unique<GfxNode>(GfxNode::kElement, "board");
-        board->setAttr("name", "group");
-        GfxNode* object = board->spawn("object");
-        object->setAttr("id", "");
-        for (const char* column : {"GroupID", "Name"}) object->spawn("field", "QA-Team")->setAttr("name", column);
-        ASSERT_NE(s_request->item_add(std::move(board)), nullptr);
-    }
-    static void TearDownTestSuite() {
-        if (s_request) (void)s_request->logout();
-        s_request.reset();
-        s_server.reset();
+        ASSERT_NE(AddRecord("group", {{"GroupID", "QA-Team"}, {"Name", "QA-Team"}}), nullptr);
     }
 
     static Conversion convert(const CsvFolder& folder, const std::vector<std::string>& lines, CRequest& request) {
         return folder.convertFile(folder.writeList(lines),
                                   [&](CCsvPlotFileConverter& converter) { converter.SetRequest(&request); });
     }
-
-    static std::unique_ptr<tarnwick_test::DemoServer> s_server;
-    static std::unique_ptr<CRequest> s_request;
 };
-
-std::unique_ptr<tarnwick_test::DemoServer> CsvAgainstServer::s_server;
-std::unique_ptr<CRequest> CsvAgainstServer::s_request;
 
 // The sample list of examples/plots, as its README runs it (from its folder).
 TEST_F(CsvAgainstServer, SampleListConverts) {

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "support/DemoServer.h"
-#include "support/ClientHome.h"
-#include "support/DemoSession.h"
+#include "support/SignedInDemoSuite.h"
 #include "dav/GfxNode.h"
 #include "dav/GfxSax2.h"
 #include "dav/GfxXmlFile.h"
@@ -35,21 +34,14 @@ struct Department {
     std::string printer02Id;
 };
 
-class PrinterCheck : public ::testing::Test {
+class PrinterCheck : public tarnwick_test::SignedInDemoSuite {
 protected:
     static void SetUpTestSuite() {
-        tarnwick_test::useTemporaryClientHome();
-        s_server = std::make_unique<tarnwick_test::DemoServer>();
-        s_request = tarnwick_test::signedInRequest(s_server->port());
-        ASSERT_NE(s_request, nullptr);
+        SignedInDemoSuite::SetUpTestSuite();
+        if (s_request == nullptr) return;
         s_plotterA = PrinterKey("PLOTTER-A");
         s_plotterB = PrinterKey("PLOTTER-B");
         s_unknownModel = AddPrinter("PLOTTER-X", "UNKNOWN-MODEL");
-    }
-    static void TearDownTestSuite() {
-        if (s_request) (void)s_request->logout();
-        s_request.reset();
-        s_server.reset();
     }
 
     static std::string PrinterKey(const std::string& printerId) {
@@ -60,17 +52,8 @@ protected:
 
     // A printer whose model the server does not offer, as an administrator may have left one.
     static std::string AddPrinter(const std::string& printerId, const std::string& model) {
-        auto board = std::make_unique<GfxNode>(GfxNode::kElement, "board");
-        board->setAttr("name", "printer");
-        GfxNode* object = board->spawn("object");
-        object->setAttr("id", "");
-        for (const auto& [column, value] : {std::pair<const char*, std::string>{"PrinterID", printerId},
-                                            {"Name", model},
-                                            {"DeviceName", model},
-                                            {"PrinterType", "0"}}) {
-            object->spawn("field", value)->setAttr("name", column);
-        }
-        (void)s_request->item_add(std::move(board));
+        (void)AddRecord("printer",
+                        {{"PrinterID", printerId}, {"Name", model}, {"DeviceName", model}, {"PrinterType", "0"}});
         return PrinterKey(printerId);
     }
 
@@ -101,8 +84,6 @@ protected:
         return outcome;
     }
 
-    static inline std::unique_ptr<tarnwick_test::DemoServer> s_server;
-    static inline std::unique_ptr<CRequest> s_request;
     static inline std::string s_plotterA;
     static inline std::string s_plotterB;
     static inline std::string s_unknownModel;
