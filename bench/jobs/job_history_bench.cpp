@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArguments.h"
 #include "dav/GfxEncoding.h"
 #include "jobcore/CHistoryController.h"
 #include "support/ClientHome.h"
@@ -42,22 +43,13 @@ struct Options {
 
 Options parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) usage("missing value after " + name);
-        const std::string value = argv[i + 1];
-        if (name == "--drawings") {
-            options.drawings.clear();
-            std::stringstream list(value);
-            for (std::string item; std::getline(list, item, ',');) options.drawings.push_back(std::stoi(item));
-        } else if (name == "--departments") {
-            options.departments = std::stoi(value);
-        } else if (name == "--repeat") {
-            options.repeat = std::stoi(value);
-        } else {
-            usage("unknown option " + name);
-        }
-    }
+    bench_arguments::read(
+        argc, argv,
+        {.flags = {},
+         .values = {{"--drawings", [&](const std::string& v) { options.drawings = bench_arguments::counts(v); }},
+                    {"--departments", [&](const std::string& v) { options.departments = std::stoi(v); }},
+                    {"--repeat", [&](const std::string& v) { options.repeat = std::stoi(v); }}}},
+        usage);
     if (options.departments < 1 || options.departments > 3 || options.repeat < 1) usage("value out of range");
     return options;
 }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArguments.h"
 #include "RegistrationFloor.h"
 #include "support/DemoServer.h"
 #include "twplatform/Process.h"
@@ -59,28 +60,15 @@ const std::vector<std::string> kDepartments = {"設計部", "製造部", "品質
 
 Options parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--default-pauses") {
-            options.defaultPauses = true;
-            continue;
-        }
-        if (i + 1 >= argc) usage("missing value after " + name);
-        const std::string value = argv[++i];
-        if (name == "--drawings") {
-            options.drawings = std::stoi(value);
-        } else if (name == "--departments") {
-            options.departments = std::stoi(value);
-        } else if (name == "--bytes") {
-            options.bytes = std::stoul(value);
-        } else if (name == "--repeat") {
-            options.repeat = std::stoi(value);
-        } else if (name == "--fixed-repeat") {
-            options.fixedRepeat = std::stoi(value);
-        } else {
-            usage("unknown option " + name);
-        }
-    }
+    bench_arguments::read(
+        argc, argv,
+        {.flags = {{"--default-pauses", [&] { options.defaultPauses = true; }}},
+         .values = {{"--drawings", [&](const std::string& v) { options.drawings = std::stoi(v); }},
+                    {"--departments", [&](const std::string& v) { options.departments = std::stoi(v); }},
+                    {"--bytes", [&](const std::string& v) { options.bytes = std::stoul(v); }},
+                    {"--repeat", [&](const std::string& v) { options.repeat = std::stoi(v); }},
+                    {"--fixed-repeat", [&](const std::string& v) { options.fixedRepeat = std::stoi(v); }}}},
+        usage);
     if (options.departments < 1 || options.departments > 5 || options.drawings < 1 || options.repeat < 1 ||
         options.fixedRepeat < 1) {
         usage("value out of range");

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArguments.h"
 #include "RegistrationFloor.h"
 #include "support/RegistrationTestSupport.h"
 #include "support/ClientHome.h"
@@ -58,35 +59,17 @@ struct Options {
 
 Options parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--default-pauses") {
-            options.defaultPauses = true;
-            continue;
-        }
-        if (name == "--no-uploads") {
-            options.uploads = false;
-            continue;
-        }
-        if (name == "--help") usage("");
-        if (i + 1 >= argc) usage(("missing value after " + name).c_str());
-        const std::string value = argv[++i];
-        if (name == "--drawings") {
-            options.drawings.clear();
-            std::stringstream list(value);
-            for (std::string item; std::getline(list, item, ',');) options.drawings.push_back(std::stoi(item));
-        } else if (name == "--departments") {
-            options.departments = std::stoi(value);
-        } else if (name == "--bytes") {
-            options.bytes = std::stoul(value);
-        } else if (name == "--repeat") {
-            options.repeat = std::stoi(value);
-        } else if (name == "--transfer-num") {
-            options.transferNum = std::stoi(value);
-        } else {
-            usage(("unknown option " + name).c_str());
-        }
-    }
+    bench_arguments::read(
+        argc, argv,
+        {.flags = {{"--default-pauses", [&] { options.defaultPauses = true; }},
+                   {"--no-uploads", [&] { options.uploads = false; }},
+                   {"--help", [] { usage(""); }}},
+         .values = {{"--drawings", [&](const std::string& v) { options.drawings = bench_arguments::counts(v); }},
+                    {"--departments", [&](const std::string& v) { options.departments = std::stoi(v); }},
+                    {"--bytes", [&](const std::string& v) { options.bytes = std::stoul(v); }},
+                    {"--repeat", [&](const std::string& v) { options.repeat = std::stoi(v); }},
+                    {"--transfer-num", [&](const std::string& v) { options.transferNum = std::stoi(v); }}}},
+        [](const std::string& problem) { usage(problem.c_str()); });
     if (options.departments < 1 || options.departments > 5 || options.repeat < 1) usage("value out of range");
     return options;
 }
