@@ -3,18 +3,21 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "SigpipeSuppressed.h"
 #include "dav/GfxException.h"
 #include "dav/GfxFrame.h"
+#include "twplatform/UniqueFd.h"
 
 namespace {
 
@@ -22,6 +25,8 @@ constexpr long kSocketErrorCode = 10000;
 constexpr int kConnectTimeoutMs = 10'000;
 constexpr int kDefaultReadTimeoutSeconds = 600;
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// Bytes handed to one sendfile call; the kernel moves at most about 2 GiB per call anyway.
+constexpr std::uint64_t kSendfileBytes = std::uint64_t{1} << 30;
 
 int readTimeoutMs() {
     const char* text = std::getenv("TARNWICK_SOCKET_TIMEOUT");
@@ -161,24 +166,48 @@ void GfxSock::send(const GfxNode& document) {
 
 void GfxSock::send(const GfxNode& document, const std::string& attachmentPath) {
     if (m_fd < 0) fail("接続されていません。");
-    std::ifstream file(attachmentPath, std::ios::binary | std::ios::ate);
-    if (!file) fail("ファイル \"" + attachmentPath + "\" を開けません。");
-    const auto size = static_cast<std::uint64_t>(file.tellg());
-    file.seekg(0);
+    const twplatform::UniqueFd file(::open(attachmentPath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fail("ファイル \"" + attachmentPath + "\" を開けません。");
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::string xml = dav::serializeMessage(document);
     if (xml.size() > dav::kMaxFrameXmlLength) fail("送信する XML が大きすぎます。");
     const auto header = dav::encodeFrameHeader({static_cast<std::uint32_t>(xml.size()), size});
     writeAll(header.data(), header.size());
     writeAll(xml.data(), xml.size());
+    sendFile(file.get(), size, attachmentPath);
+}
 
+void GfxSock::sendFile(int file, std::uint64_t size, const std::string& path) {
+    // The kernel moves the file's pages to the socket: no copy passes through this process.
+    const dav::SigpipeSuppressed quiet;  // sendfile has no MSG_NOSIGNAL
+    off_t offset = 0;
+    while (static_cast<std::uint64_t>(offset) < size) {
+        const auto want = static_cast<std::size_t>(std::min(size - static_cast<std::uint64_t>(offset), kSendfileBytes));
+        const ssize_t sent = ::sendfile(m_fd, file, &offset, want);
+        if (sent > 0) continue;
+        if (sent == 0) fail("ファイル \"" + path + "\" を読み込めません。");  // it became shorter
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitFor(m_fd, POLLOUT, readTimeoutMs())) fail(std::string("送信できません (") + std::strerror(errno) + ")");
+            continue;
+        }
+        if (errno == EINVAL || errno == ENOSYS) return copyFile(file, offset, size, path);
+        fail(std::string("送信できません (") + std::strerror(errno) + ")");
+    }
+}
+
+void GfxSock::copyFile(int file, off_t offset, std::uint64_t size, const std::string& path) {
     std::vector<char> chunk(kChunkSize);
-    std::uint64_t left = size;
-    while (left > 0) {
-        const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(left, chunk.size()));
-        file.read(chunk.data(), want);
-        if (file.gcount() != want) fail("ファイル \"" + attachmentPath + "\" を読み込めません。");
-        writeAll(chunk.data(), static_cast<std::size_t>(want));
-        left -= static_cast<std::uint64_t>(want);
+    while (static_cast<std::uint64_t>(offset) < size) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - static_cast<std::uint64_t>(offset), chunk.size()));
+        const ssize_t got = ::pread(file, chunk.data(), want, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) fail("ファイル \"" + path + "\" を読み込めません。");
+        writeAll(chunk.data(), static_cast<std::size_t>(got));
+        offset += got;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,9 +75,17 @@ std::unique_ptr<GfxNodeEx> requestDocument() {
     return document;
 }
 
+// Bytes whose every position differs from its neighbours', so a lost or repeated piece shows.
+std::string patternBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    return bytes;
+}
+
 TEST(Sock, ExchangeWithAttachment) {
     TempDir dir;
-    const std::string payload(200'000, 'x');
+    // Larger than a socket buffer and not a round size: the file goes over in several pieces.
+    const std::string payload = patternBytes(3 * 1024 * 1024 + 7);
     const std::string path = dir.write("drawing.tif", payload);
     std::string receivedXml, receivedAttachment;
     {
@@ -158,6 +167,47 @@ TEST(Sock, RefusedConnectionNamesHostAndPort) {
     }
     EXPECT_THROW(sock.connect("", 12288), GfxException);
     EXPECT_THROW(sock.connect("127.0.0.1", 0), GfxException);
+}
+
+TEST(Sock, MissingOrUnreadableAttachmentIsReportedBeforeAnythingIsSent) {
+    TempDir dir;
+    for (const std::string& path : {(dir.path() / "absent.tif").string(), dir.path().string()}) {
+        bool peerGotBytes = false;
+        {
+            LoopbackPeer peer([&](int fd) { peerGotBytes = !readExactly(fd, 1).empty(); });
+            GfxSock sock;
+            sock.connect("127.0.0.1", peer.port());
+            try {
+                sock.send(*requestDocument(), path);
+                FAIL() << "sent " << path;
+            } catch (const GfxException& error) {
+                EXPECT_NE(std::string(error.getErrorMessage()).find(path), std::string::npos);
+            }
+            sock.close();
+        }
+        EXPECT_FALSE(peerGotBytes) << path;
+    }
+}
+
+TEST(Sock, PeerThatLeavesDuringTheFileRaisesAnErrorAndNoSignal) {
+    TempDir dir;
+    const std::string path = dir.write("large.tif", patternBytes(32 * 1024 * 1024));
+    LoopbackPeer peer([](int fd) {
+        readExactly(fd, 64 * 1024);
+        ::shutdown(fd, SHUT_RDWR);
+    });
+    GfxSock sock;
+    sock.connect("127.0.0.1", peer.port());
+    // A SIGPIPE would end this test program here.
+    EXPECT_THROW(sock.send(*requestDocument(), path), GfxException);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    EXPECT_EQ(sigismember(&blocked, SIGPIPE), 0) << "SIGPIPE left blocked";
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "SIGPIPE left pending";
 }
 
 TEST(Sock, SilentPeerTimesOut) {

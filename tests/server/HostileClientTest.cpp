@@ -76,6 +76,15 @@ Answer boardRequest(unsigned short port, const std::string& service, const std::
     return exchange(port, request);
 }
 
+// Files in the data folder's file store, the spool of arriving uploads included.
+std::size_t storedFiles(const DemoServer& server) {
+    std::size_t stored = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(server.dataFolder() / "files")) {
+        stored += entry.is_regular_file() ? 1 : 0;
+    }
+    return stored;
+}
+
 bool stillAnswers(unsigned short port) { return login(port, "admin", "admin").success(); }
 
 // Connections that send nothing.
@@ -250,14 +259,31 @@ TEST_F(HostileClientTest, NothingOfAnUnsignedRequestIsStoredAndLargeOnesAreNotRe
         const auto answer = exchangeRaw(port, requestXml("ftp", session, file), attachment);
         EXPECT_EQ(answer.retcode(), 3) << answer.message();
     }
-    std::size_t stored = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(server->dataFolder() / "files")) {
-        stored += entry.is_regular_file() ? 1 : 0;
-    }
-    EXPECT_EQ(stored, 0u);
+    EXPECT_EQ(storedFiles(*server), 0u);
     const auto large = exchangeRaw(
         port, requestXml("login", "", "<param-list><user id=\"" + repeat("u", 300'000) + "\"/></param-list>"));
     EXPECT_EQ(large.retcode(), 11);
+    EXPECT_TRUE(stillAnswers(port));
+}
+
+TEST_F(HostileClientTest, UploadCutOffHalfwayLeavesNoFileAndTheServerGoesOn) {
+    const auto server = startServer({});
+    const auto port = static_cast<unsigned short>(server->port());
+    const std::string session = sessionOf(port);
+    const std::string xml =
+        requestXml("ftp", session, "<param-list><ftp-file name=\"x.tif\" svrTmpDir=\"\"/></param-list>");
+    {
+        RawConnection connection(port);
+        const auto header = dav::encodeFrameHeader({static_cast<std::uint32_t>(xml.size()), 8u * 1024 * 1024});
+        connection.send(std::string(header.data(), header.size()) + xml + std::string(1024 * 1024, 'x'));
+        std::this_thread::sleep_for(100ms);  // the first part arrives into the spool
+    }
+    bool spoolEmptied = false;
+    for (int attempt = 0; attempt < 100 && !spoolEmptied; ++attempt) {
+        spoolEmptied = storedFiles(*server) == 0;
+        if (!spoolEmptied) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(spoolEmptied);
     EXPECT_TRUE(stillAnswers(port));
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -204,7 +206,10 @@ TEST_F(ServerExchangeTest, UnknownPlotKindAnswersRetcode90011) {
 TEST_F(ServerExchangeTest, UploadLandsInsideTheFilesFolderWhateverItsName) {
     TempFolder local;
     const auto source = local.path() / "drawing.tif";
-    std::ofstream(source, std::ios::binary) << std::string(300000, 'T');
+    // Several MiB of bytes that differ from their neighbours: a piece lost or stored twice shows.
+    std::string bytes(5 * 1024 * 1024 + 3, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    std::ofstream(source, std::ios::binary) << bytes;
     auto request = bbs("ftp", sessionOf(port));
     GfxNode* file = request.request->spawn("param-list")->spawn("ftp-file");
     file->setAttr("name", "../../x");
@@ -215,7 +220,9 @@ TEST_F(ServerExchangeTest, UploadLandsInsideTheFilesFolderWhateverItsName) {
     const auto files = std::filesystem::canonical(data.root() / "files");
     EXPECT_EQ(std::filesystem::canonical(stored).parent_path().parent_path(), files);
     EXPECT_EQ(stored.filename(), "x");
-    EXPECT_EQ(std::filesystem::file_size(stored), 300000u);
+    std::ifstream storedFile(stored, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(storedFile), std::istreambuf_iterator<char>(), bytes.begin(),
+                           bytes.end()));
     EXPECT_FALSE(std::filesystem::exists(data.root().parent_path() / "x"));
 }
 

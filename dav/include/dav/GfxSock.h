@@ -7,6 +7,9 @@
 // Connecting waits at most 10 s; each read waits at most TARNWICK_SOCKET_TIMEOUT
 // seconds (default 600). Every failure throws GfxException naming host, port and cause.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,10 @@ private:
     [[noreturn]] void fail(const std::string& cause) const;
     void writeAll(const char* data, std::size_t length);
     void readAll(char* data, std::size_t length);
+    // Sends `size` bytes of the open file after the frame's XML.
+    void sendFile(int file, std::uint64_t size, const std::string& path);
+    // The same by reading and writing, from `offset`, where the kernel cannot send the file itself.
+    void copyFile(int file, off_t offset, std::uint64_t size, const std::string& path);
 
     int m_fd = -1;
     std::string m_host;

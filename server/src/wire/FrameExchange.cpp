@@ -106,6 +106,10 @@ void FrameExchange::openAttachment() {
         } catch (const std::exception&) {
             return close();
         }
+        // The spool file takes the bytes straight off the socket, which must not block.
+        std::error_code error;
+        m_socket.native_non_blocking(true, error);
+        if (error) return close();
     }
     readRest();
 }
@@ -113,20 +117,29 @@ void FrameExchange::openAttachment() {
 void FrameExchange::readRest() {
     if (m_left == 0) return finishRest();
     armTimer();
+    if (m_message.attachment) return receiveAttachment();
     m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_left, kChunk)));
     asio::async_read(m_socket, asio::buffer(m_chunk),
                      asio::bind_executor(m_strand, [self = shared_from_this()](const std::error_code& error,
                                                                                std::size_t got) {
                          if (error) return self->close();
-                         try {
-                             auto& attachment = self->m_message.attachment;
-                             if (attachment) attachment->append(std::string_view(self->m_chunk.data(), got));
-                         } catch (const std::exception&) {
-                             return self->close();
-                         }
                          self->m_left -= got;
                          self->readRest();
                      }));
+}
+
+void FrameExchange::receiveAttachment() {
+    m_socket.async_wait(asio::ip::tcp::socket::wait_read,
+                        asio::bind_executor(m_strand, [self = shared_from_this()](const std::error_code& error) {
+                            if (error) return self->close();
+                            try {
+                                self->m_left -= self->m_message.attachment->receiveFrom(
+                                    self->m_socket.native_handle(), self->m_left);
+                            } catch (const std::exception&) {
+                                return self->close();
+                            }
+                            self->readRest();
+                        }));
 }
 
 void FrameExchange::finishRest() {

@@ -38,9 +38,11 @@ private:
     void readXml(std::size_t from, void (FrameExchange::*next)());
     void judgeStart();
     void openAttachment();
-    // Reads the rest of the frame in chunks: into the spool file when one is open,
-    // otherwise (a refused request) thrown away; then finishRest.
+    // Reads the rest of the frame: into the spool file when one is open, otherwise (a
+    // refused request) in chunks that are thrown away; then finishRest.
     void readRest();
+    // Waits until more of the file has arrived and hands it to the spool file.
+    void receiveAttachment();
     void finishRest();
     void answer();
     void send(std::string bytes);
