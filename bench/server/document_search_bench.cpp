@@ -144,10 +144,12 @@ BENCHMARK(BM_EntrySearch_InProcess)->Arg(1)->Arg(30)->Unit(benchmark::kMicroseco
 
 // The indexed query of the same condition, as the SQLite library runs it: the
 // entries and their files (state.range(1) = 1: also each entry's key values, which
-// the answer carries as LayoutItems).
+// the answer carries as LayoutItems; state.range(2) = 1: with the page cache that
+// tarnwickd gives its connections instead of SQLite's default).
 void BM_EntrySearch_SqliteLibrary(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((folders().root / "tarnwick.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (state.range(2) == 1) sqlite3_exec(db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT d.DeploymentID, d.EntryID, e.FolderID, d.Revision, e.DocumentNo, d.FileName, "
@@ -192,8 +194,8 @@ void BM_EntrySearch_SqliteLibrary(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_EntrySearch_SqliteLibrary)
-    ->ArgsProduct({{1, 30}, {0, 1}})
-    ->ArgNames({"keys", "values"})
+    ->ArgsProduct({{1, 30}, {0, 1}, {0, 1}})
+    ->ArgNames({"keys", "values", "server_cache"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

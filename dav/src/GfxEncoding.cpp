@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -14,6 +14,8 @@ namespace {
 // One converter per direction and thread: opening a converter costs far more than a
 // short conversion, and iconv state must not be shared between threads.
 class Converter {
+    static constexpr std::size_t kMostRoomPerRound = 64 * 1024;
+
 public:
     Converter(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
@@ -30,14 +32,18 @@ public:
     // it could not convert.
     Stop convert(std::string_view& input, std::string& out) {
         ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        std::array<char, 4096> chunk{};
         char* in = const_cast<char*>(input.data());
         std::size_t inLeft = input.size();
         while (inLeft > 0) {
-            char* outPtr = chunk.data();
-            std::size_t outLeft = chunk.size();
-            std::size_t result = ::iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-            out.append(chunk.data(), chunk.size() - outLeft);
+            // Straight into out: no byte takes more than three in the other encoding,
+            // and a long input goes in rounds so that out never holds much spare room.
+            const std::size_t used = out.size();
+            const std::size_t room = std::min<std::size_t>(inLeft * 3 + 16, kMostRoomPerRound);
+            out.resize(used + room);
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = room;
+            const std::size_t result = ::iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+            out.resize(used + room - outLeft);
             if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
                 input = std::string_view(in, inLeft);
                 return Stop::BadInput;
@@ -91,7 +97,16 @@ std::string utf8ToCp932(std::string_view utf8, Unmappable policy) {
     return out;
 }
 
-void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable policy) {
+namespace {
+
+// The length of the run at the start of text that is, or is not, ASCII.
+std::size_t runLength(std::string_view text, bool ascii) {
+    std::size_t length = 0;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) < 0x80) == ascii) ++length;
+    return length;
+}
+
+void appendConverted(std::string_view utf8, std::string& out, Unmappable policy) {
     while (toCp932().convert(utf8, out) == Converter::Stop::BadInput) {
         std::size_t length = 0;
         const char32_t cp = takeCodePoint(utf8, length);
@@ -101,6 +116,23 @@ void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable polic
             out += '?';
         }
         utf8.remove_prefix(length);
+    }
+}
+
+}  // namespace
+
+// ASCII is the same in both encodings and never part of a longer UTF-8 sequence, so
+// its runs are copied as they stand and only the runs between them go through the
+// converter: the answers and files written are mostly markup and digits.
+void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable policy) {
+    out.reserve(out.size() + utf8.size());
+    while (!utf8.empty()) {
+        const std::size_t ascii = runLength(utf8, true);
+        out.append(utf8.data(), ascii);
+        utf8.remove_prefix(ascii);
+        const std::size_t other = runLength(utf8, false);
+        if (other > 0) appendConverted(utf8.substr(0, other), out, policy);
+        utf8.remove_prefix(other);
     }
 }
 

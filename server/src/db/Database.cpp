@@ -32,6 +32,7 @@ void configureConnection(Connection& connection) {
     if (result != SQLITE_OK) throw SqliteError(result, connection.lastError());
     connection.exec("PRAGMA journal_mode=WAL");
     connection.exec("PRAGMA synchronous=NORMAL");
+    connection.exec("PRAGMA cache_size=-8192");
 }
 
 WriterBusy::WriterBusy(std::chrono::milliseconds waited)

@@ -7,10 +7,11 @@
 
 namespace tarnwickd::docstore {
 
-const std::string_view kStoredDrawingSelect =
-    "SELECT d.DeploymentID, d.EntryID, e.FolderID, d.Revision, e.DocumentNo, d.FileName, d.StoredFile, "
-    "d.PortraitType, d.DisplayFile, d.Xmm, d.Ymm FROM ds_deployment d JOIN ds_entry e ON e.EntryID = d.EntryID "
-    "WHERE e.DeleteFlag = 0 ";
+std::string storedDrawingSelect(std::string_view joins) {
+    return "SELECT d.DeploymentID, d.EntryID, e.FolderID, d.Revision, e.DocumentNo, d.FileName, d.StoredFile, "
+           "d.PortraitType, d.DisplayFile, d.Xmm, d.Ymm FROM ds_deployment d JOIN ds_entry e ON e.EntryID = d.EntryID " +
+           std::string(joins) + " WHERE e.DeleteFlag = 0 ";
+}
 
 StoredDrawing storedDrawingOf(const db::Statement& row) {
     StoredDrawing drawing;
@@ -134,13 +135,13 @@ std::optional<std::pair<long long, std::string>> firstFolder(db::Connection& con
 }
 
 std::optional<StoredDrawing> findDeployment(db::Connection& connection, long long deploymentId) {
-    const auto statement = connection.cached(std::string(kStoredDrawingSelect) + "AND d.DeploymentID = ?");
+    const auto statement = connection.cached(storedDrawingSelect() + "AND d.DeploymentID = ?");
     statement->bind(1, deploymentId);
     return firstDrawing(*statement);
 }
 
 std::optional<StoredDrawing> findLatestOfEntry(db::Connection& connection, long long entryId) {
-    const auto statement = connection.cached(std::string(kStoredDrawingSelect) +
+    const auto statement = connection.cached(storedDrawingSelect() +
                                              "AND e.EntryID = ? AND d.DeploymentID = e.LatestDeploymentID");
     statement->bind(1, entryId);
     return firstDrawing(*statement);

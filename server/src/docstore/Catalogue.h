@@ -68,9 +68,10 @@ struct StoredDrawing {
     std::optional<drawing::Millimetres> size;  // measured when filed
 };
 
-// The select list and tables that storedDrawingOf reads, ending in an open WHERE
+// The select list and tables that storedDrawingOf reads, with the given joins (on
+// the aliases d for the deployment and e for the entry), ending in an open WHERE
 // clause (live entries) that callers continue with "AND ...".
-extern const std::string_view kStoredDrawingSelect;
+std::string storedDrawingSelect(std::string_view joins = {});
 StoredDrawing storedDrawingOf(const db::Statement& row);
 
 std::optional<StoredDrawing> findDeployment(db::Connection& connection, long long deploymentId);

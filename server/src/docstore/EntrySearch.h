@@ -25,6 +25,7 @@ struct KeyCondition {
 
 struct EntryCondition {
     long long classId = 0;
+    std::vector<StoreAttribute> classKeys;  // names the key values of the entries found
     KeyCondition first;
     std::optional<KeyCondition> second;
     bool either = false;  // OR instead of AND between the two keys
@@ -46,10 +47,11 @@ public:
 
 private:
     void bindKey(int index, const KeyCondition& key, std::string_view value);
+    std::vector<std::pair<std::string, std::string>> keyValuesOf(long long entryId);
 
-    db::Connection& m_connection;
     EntryCondition m_condition;
     std::shared_ptr<db::Statement> m_entries;
+    std::shared_ptr<db::Statement> m_values;
 };
 
 }  // namespace tarnwickd::docstore

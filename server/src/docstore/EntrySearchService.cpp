@@ -52,7 +52,7 @@ EntryCondition conditionOf(db::Connection& connection, const GfxNode& condition)
     const std::string category = condition.getAttrOr("Category");
     const auto storeClass = findClass(connection, category);
     if (!storeClass) throw BadCondition{"データ分類 \"" + category + "\" はありません。"};
-    EntryCondition entries{storeClass->id, keyOf(condition, *storeClass, "1"), std::nullopt, false, {}};
+    EntryCondition entries{storeClass->id, storeClass->attributes, keyOf(condition, *storeClass, "1"), std::nullopt, false, {}};
     const std::string relation = condition.getAttrOr("SearchRelation");
     if (!relation.empty()) {
         if (strcasecmp(relation.c_str(), "AND") != 0 && strcasecmp(relation.c_str(), "OR") != 0) {
@@ -103,7 +103,7 @@ void searchEntries(ServiceCall& call, AnswerBuilder& answer) {
         return answerRefusal(answer, kQuillonBadCondition, bad.text);
     }
     answerDone(answer);
-    search::SearchAnswer result(answer.answer());
+    search::SearchAnswer result(answer.payloadXml());
     const bool withSize = condition->getAttrOr("GetPaperSize") != "1";
     const std::size_t limit = call.server.config.maxSearchResults;
     const sql::QueryDeadline deadline(connection->raw(), call.server.config.queryTimeout);

@@ -160,7 +160,7 @@ void searchFolder(ServiceCall& call, AnswerBuilder& answer) {
         return answer.fail(kSqlFailed, "検索が時間内（QueryTimeoutSeconds）に終わりませんでした。検索場所か条件を絞ってください。");
     }
 
-    search::SearchAnswer result(answer.answer());
+    search::SearchAnswer result(answer.payloadXml());
     const bool withSize = option->getAttrOr("GetPaperSize") != "1";
     std::size_t answered = 0;
     for (SearchRow& row : rows) {

@@ -3,8 +3,9 @@
 #include <tuple>
 
 #include "dav/GfxEncoding.h"
-#include "dav/GfxNode.h"
+#include "dav/GfxXmlEscape.h"
 #include "util/ForbiddenCharacters.h"
+#include "util/XmlTag.h"
 
 namespace tarnwickd::search {
 
@@ -24,34 +25,34 @@ bool hasForbiddenParts(const FoundFile& file) {
     return false;
 }
 
-void addResultFile(GfxNode& answer, const std::string& rowNumber, const FoundFile& file) {
-    GfxNode* element = answer.spawn("ResultFile");
-    element->setAttr("RowNumber", rowNumber);
-    element->setAttr("FileName", file.fileName);
-    element->setAttr("DocumentNo", file.documentNo);
-    element->setAttr("PlanNo", file.planNo);
-    element->setAttr("FileNameForViewer", file.fileNameForViewer);
+void addResultFile(std::string& xml, const std::string& rowNumber, const FoundFile& file) {
+    util::XmlTag element(xml, "ResultFile");
+    element.attribute("RowNumber", rowNumber)
+        .attribute("FileName", file.fileName)
+        .attribute("DocumentNo", file.documentNo)
+        .attribute("PlanNo", file.planNo)
+        .attribute("FileNameForViewer", file.fileNameForViewer);
     if (file.documentServer) {
-        element->setAttr("IsQuillon", "TRUE");
-        element->setAttr("DeploymentId", file.documentServer->deploymentId);
-        element->setAttr("EntryId", file.documentServer->entryId);
-        element->setAttr("FolderId", file.documentServer->folderId);
-        element->setAttr("PortraitType", file.documentServer->portraitType);
+        element.attribute("IsQuillon", "TRUE")
+            .attribute("DeploymentId", file.documentServer->deploymentId)
+            .attribute("EntryId", file.documentServer->entryId)
+            .attribute("FolderId", file.documentServer->folderId)
+            .attribute("PortraitType", file.documentServer->portraitType);
     }
-    GfxNode* layout = element->spawn("LayoutItems");
-    for (const auto& [name, value] : file.layoutItems) {
-        GfxNode* field = layout->spawn("Field");
-        field->setAttr("Name", name);
-        field->setAttr("Value", value);
-    }
+    element.open();
+    xml += "<LayoutItems>";
+    for (const auto& [name, value] : file.layoutItems) util::XmlTag(xml, "Field").attribute("Name", name).attribute("Value", value).close();
+    xml += "</LayoutItems>";
     if (file.size) {
         const drawing::PaperSizeName paper = drawing::classifyPaperSize(*file.size);
-        GfxNode* size = element->spawn("OriginalSize");
-        size->setAttr("Xmm", file.size->width);
-        size->setAttr("Ymm", file.size->height);
-        size->setAttr("PaperSize", paper.name);
-        size->setAttr("Direction", paper.direction);
+        util::XmlTag(xml, "OriginalSize")
+            .attribute("Xmm", file.size->width)
+            .attribute("Ymm", file.size->height)
+            .attribute("PaperSize", paper.name)
+            .attribute("Direction", paper.direction)
+            .close();
     }
+    xml += "</ResultFile>";
 }
 
 std::string csvField(std::string_view text) {
@@ -76,25 +77,28 @@ void SearchAnswer::addRow(const std::string& rowNumber, const std::string& key, 
             continue;
         }
         (tooLong ? m_longNames : m_invalid).push_back({rowNumber, key, file.fileName});
-        GfxNode* excluded = m_answer.spawn("ExcludedFile");
-        excluded->setAttr("RowNumber", rowNumber);
-        excluded->setAttr("FileName", file.fileName);
-        excluded->setAttr("Reason", tooLong ? "LongName" : "NonValidate");
+        util::XmlTag(m_xml, "ExcludedFile")
+            .attribute("RowNumber", rowNumber)
+            .attribute("FileName", file.fileName)
+            .attribute("Reason", tooLong ? "LongName" : "NonValidate")
+            .close();
     }
     if (usable.empty()) {
-        m_answer.spawn("UnHitRowNo")->setAttr("RowNumber", rowNumber);
+        util::XmlTag(m_xml, "UnHitRowNo").attribute("RowNumber", rowNumber).close();
         return;
     }
-    GfxNode* hit = m_answer.spawn("HitRowNo");
-    hit->setAttr("RowNumber", rowNumber);
-    hit->setAttr("Count", static_cast<long long>(usable.size()));
-    for (const FoundFile* file : usable) addResultFile(m_answer, rowNumber, *file);
+    util::XmlTag(m_xml, "HitRowNo")
+        .attribute("RowNumber", rowNumber)
+        .attribute("Count", static_cast<long long>(usable.size()))
+        .close();
+    for (const FoundFile* file : usable) addResultFile(m_xml, rowNumber, *file);
 }
 
 void SearchAnswer::markMoreResults(std::size_t limit, const std::string* rowNumber) {
-    GfxNode* more = m_answer.spawn("MoreResults");
-    more->setAttr("Limit", static_cast<long long>(limit));
-    if (rowNumber) more->setAttr("RowNumber", *rowNumber);
+    util::XmlTag more(m_xml, "MoreResults");
+    more.attribute("Limit", static_cast<long long>(limit));
+    if (rowNumber) more.attribute("RowNumber", *rowNumber);
+    more.close();
 }
 
 void SearchAnswer::writeResultLists(ResultListFolder& folder) {
@@ -109,7 +113,10 @@ void SearchAnswer::writeResultLists(ResultListFolder& folder) {
         for (const Listed& line : *listed) {
             text += line.row + "," + csvField(line.key) + "," + csvField(line.fileName) + "\r\n";
         }
-        m_answer.spawn(element, folder.write(prefix, suffix, dav::utf8ToCp932(text, dav::Unmappable::QuestionMark)).string());
+        const auto path = folder.write(prefix, suffix, dav::utf8ToCp932(text, dav::Unmappable::QuestionMark));
+        util::XmlTag(m_xml, element).open();
+        dav::appendEscapedText(path.string(), m_xml);
+        m_xml += "</" + std::string(element) + ">";
     }
 }
 

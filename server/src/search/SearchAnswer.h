@@ -29,8 +29,6 @@
 #include "drawing/DrawingSize.h"
 #include "search/ResultListFolder.h"
 
-class GfxNode;
-
 namespace tarnwickd::search {
 
 struct DocumentServerIds {
@@ -54,7 +52,8 @@ class SearchAnswer {
 public:
     static constexpr std::size_t kMaxFileNameCharacters = 259;
 
-    explicit SearchAnswer(GfxNode& answer) : m_answer(answer) {}
+    // Writes the elements as XML text into xml (AnswerBuilder::payloadXml).
+    explicit SearchAnswer(std::string& xml) : m_xml(xml) {}
 
     void addRow(const std::string& rowNumber, const std::string& key, const std::vector<FoundFile>& files);
     void markMoreResults(std::size_t limit, const std::string* rowNumber = nullptr);
@@ -68,7 +67,7 @@ private:
         std::string fileName;
     };
 
-    GfxNode& m_answer;
+    std::string& m_xml;
     std::vector<Listed> m_results;
     std::vector<Listed> m_longNames;
     std::vector<Listed> m_invalid;

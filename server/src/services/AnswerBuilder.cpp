@@ -16,6 +16,7 @@ void AnswerBuilder::fail(int retcode, std::string_view message) {
     m_retcode = retcode;
     m_failureText = message;
     m_records.clear();
+    m_payloadXml.clear();
     m_answer->setAttr("success", "false");
     m_answer->setAttr("retcode", retcode);
     m_answer->setAttr("message", gfxHexDump(message));
@@ -41,8 +42,10 @@ std::string AnswerBuilder::bytes() {
     constexpr std::string_view kTail = "</answer></wps>";
 
     std::string out;
-    out.reserve(head.size() + m_records.text().size() + kTail.size());
+    out.reserve(head.size() + m_payloadXml.size() + m_records.text().size() + kTail.size());
     dav::appendUtf8AsCp932(head, out);
+    dav::appendUtf8AsCp932(m_payloadXml, out);
+    m_payloadXml.clear();
     dav::appendUtf8AsCp932(m_records.text(), out);
     m_records.clear();
     dav::appendUtf8AsCp932(kTail, out);

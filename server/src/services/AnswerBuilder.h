@@ -1,8 +1,10 @@
 #pragma once
 // The answer document of one exchange: wps/answer with success, retcode, message
 // (hex of the text's CP932 bytes), session-id and the payload. Records of SQL and
-// record services are written as XML while the rows arrive (RecordsXml); other payload
-// is built as nodes under answer().
+// record services are written as XML while the rows arrive (RecordsXml); services
+// with many elements of their own (the searches) write them as XML text into
+// payloadXml(); other payload is built as nodes under answer(). In the answer the
+// nodes come first, then the payload text, then the records.
 
 #include <memory>
 #include <string>
@@ -18,7 +20,9 @@ public:
     explicit AnswerBuilder(AnswerLimits limits = {});  // success "true", retcode 0
 
     GfxNode& answer() noexcept { return *m_answer; }
-    // Fails the answer; records already gathered are dropped.
+    // Payload elements as XML text (UTF-8), each standing on its own.
+    std::string& payloadXml() noexcept { return m_payloadXml; }
+    // Fails the answer; records and payload text already gathered are dropped.
     void fail(int retcode, std::string_view message);
     // A refusal that the service reports inside a delivered answer: success stays
     // "true" while retcode and message say no. The document-server services answer
@@ -38,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<GfxNode> m_answer;
+    std::string m_payloadXml;
     RecordsXml m_records;
     int m_retcode = 0;
     std::string m_failureText;
