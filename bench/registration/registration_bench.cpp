@@ -14,7 +14,11 @@
 // the server for the whole job and per drawing; run time per department and drawing.
 //
 // Without --default-pauses the batches are not spaced (TARNWICK_BATCH_PAUSE_MS=0) and the
-// uploads pause 1 ms, the shortest interval allowed; with it, 50 ms and 300 ms.
+// uploads pause 1 ms, the shortest interval allowed; with it, 50 ms and 300 ms. The
+// column "pauses" is the least those pauses take (uploads x interval) and "less pauses"
+// the ratio of the run without them.
+// Before the run and before the floor the written files are flushed to disk (not timed),
+// so that neither pays for the other's writeback: both write into the page cache.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -131,6 +135,8 @@ struct Measured {
     double ratio = 0;  // median of run / floor, each pair measured back to back
     double best = 0;   // lowest run / floor
     double cpuRatio = 0;  // CPU of client and server over the floor's CPU, medians
+    double pauses = 0;    // seconds the uploads' pauses take at least
+    double ratioLessPauses = 0;  // median of (run - pauses) / floor
     double clientCpu = 0;  // CPU seconds of the registering program, median
     double serverCpu = 0;  // CPU seconds of tarnwickd, median
     long exchanges = 0;
@@ -148,14 +154,18 @@ Measured measure(const Options& options, int drawings, const tarnwick_test::Demo
     std::vector<double> floors;
     std::vector<double> ratios;
     std::vector<double> cpuRatios;
+    std::vector<double> lessPauses;
     std::vector<double> clientCpu;
     std::vector<double> serverCpu;
     Measured result;
+    const int uploads = options.uploads ? drawings : 0;  // one per local file
+    result.pauses = uploads * (options.defaultPauses ? 0.300 : 0.001);
     for (int r = 0; r < options.repeat; ++r) {
         auto controller = registration_test::preparedController(
             session, registration_test::buildMatrix(departments(options.departments), drawingList),
             session.nextCounter(), options.transferNum);
         if (options.defaultPauses) controller->SetFtpInterval(300);
+        ::sync();
         const long before = exchangesLogged(server.dataFolder());
         std::string jobNumber;
         const double clientBefore = ownCpuSeconds();
@@ -168,10 +178,12 @@ Measured measure(const Options& options, int drawings, const tarnwick_test::Demo
         const double runCpu = clientCpu.back() + serverCpu.back();
         if (outcome != 0) throw std::runtime_error(std::string("registration failed: ") + controller->GetErrMsg());
         result.exchanges = exchangesLogged(server.dataFolder()) - before;
+        ::sync();
         const double floorCpuBefore = ownCpuSeconds();
         floors.push_back(registration_bench::floorSeconds(emptyDatabase, options.departments, drawingList));
         const double floorCpu = ownCpuSeconds() - floorCpuBefore;
         ratios.push_back(runs.back() / floors.back());
+        lessPauses.push_back((runs.back() - result.pauses) / floors.back());
         cpuRatios.push_back(runCpu / std::max(floorCpu, 1e-3));
     }
     result.run = median(runs);
@@ -179,6 +191,7 @@ Measured measure(const Options& options, int drawings, const tarnwick_test::Demo
     result.ratio = median(ratios);
     result.best = *std::min_element(ratios.begin(), ratios.end());
     result.cpuRatio = median(cpuRatios);
+    result.ratioLessPauses = median(lessPauses);
     result.clientCpu = median(clientCpu);
     result.serverCpu = median(serverCpu);
     return result;
@@ -232,14 +245,16 @@ int main(int argc, char** argv) {
         std::printf("departments %d, %zu bytes per drawing, file transfer count %d, %s pauses, median of %d\n",
                     options.departments, options.bytes, options.transferNum,
                     options.defaultPauses ? "default" : "shortest", options.repeat);
-        std::printf("%9s %9s %10s %7s %7s %7s %11s %11s %10s %12s %12s\n", "drawings", "run (s)", "floor (s)",
-                    "ratio", "best", "cpu", "client cpu", "server cpu", "exchanges", "per drawing", "ms per cell");
+        std::printf("%9s %9s %10s %7s %7s %7s %11s %11s %10s %12s %12s %11s %12s\n", "drawings", "run (s)",
+                    "floor (s)", "ratio", "best", "cpu", "client cpu", "server cpu", "exchanges", "per drawing",
+                    "ms per cell", "pauses (s)", "less pauses");
         for (const int drawings : options.drawings) {
             const Measured m = measure(options, drawings, server, session, empty / "tarnwick.db");
             const double cells = static_cast<double>(drawings) * options.departments;
-            std::printf("%9d %9.3f %10.3f %7.2f %7.2f %7.2f %11.3f %11.3f %10ld %12.2f %12.3f\n", drawings, m.run,
-                        m.floor, m.ratio, m.best, m.cpuRatio, m.clientCpu, m.serverCpu, m.exchanges,
-                        static_cast<double>(m.exchanges) / drawings, 1000.0 * m.run / cells);
+            std::printf("%9d %9.3f %10.3f %7.2f %7.2f %7.2f %11.3f %11.3f %10ld %12.2f %12.3f %11.3f %12.2f\n",
+                        drawings, m.run, m.floor, m.ratio, m.best, m.cpuRatio, m.clientCpu, m.serverCpu, m.exchanges,
+                        static_cast<double>(m.exchanges) / drawings, 1000.0 * m.run / cells, m.pauses,
+                        m.ratioLessPauses);
             std::fflush(stdout);
         }
         std::printf("look-ups as SQLite runs them:\n");

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "Utf8Sequence.h"
@@ -99,11 +101,38 @@ std::string utf8ToCp932(std::string_view utf8, Unmappable policy) {
 
 namespace {
 
-// The length of the run at the start of text that is, or is not, ASCII.
-std::size_t runLength(std::string_view text, bool ascii) {
+// ASCII is the same in CP932 and UTF-8, so its runs are copied as they stand and only
+// the runs between them go through the converter: what crosses the wire is mostly
+// markup, SQL and digits.
+
+// The length of the all-ASCII run at the start of text.
+std::size_t asciiRunLength(std::string_view text) {
     std::size_t length = 0;
-    while (length < text.size() && (static_cast<unsigned char>(text[length]) < 0x80) == ascii) ++length;
+    for (std::uint64_t word = 0; length + sizeof word <= text.size(); length += sizeof word) {
+        std::memcpy(&word, text.data() + length, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
     return length;
+}
+
+// UTF-8: the run up to the next ASCII byte, which is never part of a longer sequence.
+std::size_t utf8RunLength(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && static_cast<unsigned char>(text[length]) >= 0x80) ++length;
+    return length;
+}
+
+bool isCp932LeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// CP932: the run up to the next ASCII byte that starts a character; the byte after a
+// lead byte belongs to it even when it is ASCII.
+std::size_t cp932RunLength(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && static_cast<unsigned char>(text[length]) >= 0x80) {
+        length += isCp932LeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
+    }
+    return std::min(length, text.size());
 }
 
 void appendConverted(std::string_view utf8, std::string& out, Unmappable policy) {
@@ -119,18 +148,33 @@ void appendConverted(std::string_view utf8, std::string& out, Unmappable policy)
     }
 }
 
+// Converts CP932 bytes, appending to out; stops at the first byte the converter
+// refuses and leaves bytes there.
+Converter::Stop appendCp932AsUtf8(std::string_view& bytes, std::string& out) {
+    const char* const end = bytes.data() + bytes.size();
+    while (!bytes.empty()) {
+        const std::size_t ascii = asciiRunLength(bytes);
+        out.append(bytes.data(), ascii);
+        bytes.remove_prefix(ascii);
+        std::string_view run = bytes.substr(0, cp932RunLength(bytes));
+        bytes.remove_prefix(run.size());
+        if (fromCp932().convert(run, out) == Converter::Stop::BadInput) {
+            bytes = std::string_view(run.data(), static_cast<std::size_t>(end - run.data()));
+            return Converter::Stop::BadInput;
+        }
+    }
+    return Converter::Stop::Done;
+}
+
 }  // namespace
 
-// ASCII is the same in both encodings and never part of a longer UTF-8 sequence, so
-// its runs are copied as they stand and only the runs between them go through the
-// converter: the answers and files written are mostly markup and digits.
 void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable policy) {
     out.reserve(out.size() + utf8.size());
     while (!utf8.empty()) {
-        const std::size_t ascii = runLength(utf8, true);
+        const std::size_t ascii = asciiRunLength(utf8);
         out.append(utf8.data(), ascii);
         utf8.remove_prefix(ascii);
-        const std::size_t other = runLength(utf8, false);
+        const std::size_t other = utf8RunLength(utf8);
         if (other > 0) appendConverted(utf8.substr(0, other), out, policy);
         utf8.remove_prefix(other);
     }
@@ -139,9 +183,9 @@ void appendUtf8AsCp932(std::string_view utf8, std::string& out, Unmappable polic
 std::optional<std::string> cp932ToUtf8(std::string_view bytes, std::size_t* errorOffset) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
-    const char* start = bytes.data();
-    if (fromCp932().convert(bytes, out) == Converter::Stop::BadInput) {
-        if (errorOffset != nullptr) *errorOffset = static_cast<std::size_t>(bytes.data() - start);
+    std::string_view rest = bytes;
+    if (appendCp932AsUtf8(rest, out) == Converter::Stop::BadInput) {
+        if (errorOffset != nullptr) *errorOffset = static_cast<std::size_t>(rest.data() - bytes.data());
         return std::nullopt;
     }
     return out;
@@ -150,7 +194,7 @@ std::optional<std::string> cp932ToUtf8(std::string_view bytes, std::size_t* erro
 std::string cp932ToUtf8Lenient(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
-    while (fromCp932().convert(bytes, out) == Converter::Stop::BadInput) {
+    while (appendCp932AsUtf8(bytes, out) == Converter::Stop::BadInput) {
         out += "\xEF\xBF\xBD";
         bytes.remove_prefix(1);
     }

@@ -145,4 +145,47 @@ TEST(XmlReadWrite, EncodingConversions) {
     EXPECT_EQ(dav::cp932ToUtf8Lenient("a\x81\x20"), "a\xEF\xBF\xBD ");
 }
 
+// ASCII runs are copied without the converter; these texts put ASCII next to, and
+// inside, double-byte characters: 出図表 ends in an ASCII backslash byte, and runs
+// longer than eight bytes meet multibyte text on either side.
+TEST(XmlReadWrite, MixedTextsRoundTripThroughCp932) {
+    const std::string longAscii = "SELECT * FROM t_header WHERE HeaderID = ";
+    const std::string texts[] = {"出図表",
+                                 "表\\表",
+                                 longAscii + "'出図表' AND ソ = 1",
+                                 "ｱｲｳ" + longAscii + "ｴ",
+                                 "a",
+                                 "",
+                                 longAscii + longAscii + "表"};
+    for (const std::string& utf8 : texts) {
+        const std::string cp932 = dav::utf8ToCp932(utf8);
+        EXPECT_EQ(dav::cp932ToUtf8(cp932), utf8) << utf8;
+        EXPECT_EQ(dav::cp932ToUtf8Lenient(cp932), utf8) << utf8;
+    }
+    EXPECT_EQ(dav::utf8ToCp932(longAscii + "表"), longAscii + kHyou);
+}
+
+TEST(XmlReadWrite, BadCp932IsFoundWhereItIs) {
+    const std::string longAscii = "0123456789abcdef";
+    struct Case {
+        std::string bytes;
+        std::size_t offset;
+        std::string lenient;
+    } const cases[] = {
+        {longAscii + "\x81", 16, longAscii + "\xEF\xBF\xBD"},                    // lead byte at the end
+        {longAscii + kHyou + "\x81\x20" + "x", 18, longAscii + "表\xEF\xBF\xBD x"},  // lead byte before a space
+        {kHyou + longAscii + "\xFD" + kHyou, 18, ""},                               // a byte CP932 leaves unused
+    };
+    for (const Case& c : cases) {
+        std::size_t offset = 0;
+        EXPECT_FALSE(dav::cp932ToUtf8(c.bytes, &offset).has_value()) << c.offset;
+        EXPECT_EQ(offset, c.offset);
+        if (!c.lenient.empty()) {
+            EXPECT_EQ(dav::cp932ToUtf8Lenient(c.bytes), c.lenient);
+        }
+    }
+    EXPECT_EQ(dav::utf8ToCp932(longAscii + "\xE3\x81" + longAscii, dav::Unmappable::QuestionMark),
+              longAscii + "??" + longAscii);
+}
+
 }  // namespace
