@@ -32,6 +32,8 @@ void configureConnection(Connection& connection) {
     if (result != SQLITE_OK) throw SqliteError(result, connection.lastError());
     connection.exec("PRAGMA journal_mode=WAL");
     connection.exec("PRAGMA synchronous=NORMAL");
+    // Connections live long in the pool; a page cache of 8 MiB (SQLite's default is 2 MiB)
+    // keeps the indexes that searches and look-ups walk out of pread and its copies.
     connection.exec("PRAGMA cache_size=-8192");
 }
 
