@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include <cstdio>
+
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "setup/DataFolderSetup.h"
@@ -17,7 +19,9 @@ void makeBenchFolder(const std::filesystem::path& root) {
         "INSERT INTO t_group (GroupID, Name, CopyNum, JobUnit, PrintSort, WhiteSpaceL, WhiteSpaceR, OffsetX, "
         "OffsetY, HaihuFile) VALUES (?, ?, 1, 0, 0, 0, 0, 0, 0, '')");
     for (int i = 0; i < 997; ++i) {  // with the demo's three: 1,000 rows
-        std::string name = "G" + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "G%04d", i);
+        const std::string name(digits);
         insert.bind(1, name);
         insert.bind(2, name);
         insert.step();
@@ -29,7 +33,12 @@ void makeBenchFolder(const std::filesystem::path& root) {
 std::vector<std::string> registrationBatch(int run) {
     std::vector<std::string> statements;
     for (int j = 0; j < 50; ++j) {
-        const std::string plan = "R" + std::to_string(run) + "-" + std::to_string(j) + ".tif";
+        // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about "R" + string.
+        std::string plan = "R";
+        plan += std::to_string(run);
+        plan += '-';
+        plan += std::to_string(j);
+        plan += ".tif";
         const std::string source = "/work/drawings/" + plan;
         statements.push_back(
             "insert into t_file (OwnerID,ModifyID,ModifyTime,DeleteFlag,PlanID,ZumenNo,OriginalSize,FileWidth,"
