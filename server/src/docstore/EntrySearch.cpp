@@ -50,9 +50,13 @@ std::string keyJoin(const KeyCondition& key, std::string_view alias, int paramet
            keyComparison(key, alias, parameter) + " ";
 }
 
-// Parameters: ?1 class, ?2 limit, ?3 first key, ?4 second key, ?5 state. One key,
-// or two joined with AND, join the key rows, so that SQLite starts from the key
-// index and reads nothing else; two keys joined with OR are each a subquery.
+// Parameters: ?1 class, ?3 first key, ?4 second key, ?5 state. One key, or two
+// joined with AND, join the key rows, so that SQLite starts from the key index and
+// reads nothing else; two keys joined with OR are each a subquery. There is no
+// LIMIT: with one, SQLite sorts into an ephemeral table with a pager of its own for
+// every query, which cost more than the search; its in-memory sorter (spilling to
+// temporary files for very large results) is used instead, and find() stops stepping
+// at the limit.
 std::string entriesStatement(const EntryCondition& condition) {
     std::string joins;
     std::string keys;
@@ -83,7 +87,8 @@ EntrySearch::EntrySearch(db::Connection& connection, const EntryCondition& condi
       m_entries(connection.cached(entriesStatement(condition))),
       // The class's keys name the values, so that a hit costs one look-up in the
       // values' primary key and no join.
-      m_values(connection.cached("SELECT AttributeID, TextValue FROM ds_entry_value WHERE EntryID = ? ORDER BY AttributeID")) {}
+      m_values(connection.cached(
+          "SELECT AttributeID, TextValue FROM ds_entry_value WHERE EntryID = ? ORDER BY AttributeID")) {}
 
 void EntrySearch::bindKey(int index, const KeyCondition& key, std::string_view value) {
     const auto stored = storedValueOf(key.attribute.type, value);
@@ -95,7 +100,6 @@ void EntrySearch::bindKey(int index, const KeyCondition& key, std::string_view v
 std::vector<FoundEntry> EntrySearch::find(std::string_view firstKey, std::string_view secondKey, std::size_t limit) {
     m_entries->reset();
     m_entries->bind(1, m_condition.classId);
-
     bindKey(3, m_condition.first, firstKey);
     if (m_condition.second) bindKey(4, *m_condition.second, secondKey);
     if (!m_condition.status.empty()) m_entries->bind(5, m_condition.status);
@@ -115,7 +119,8 @@ std::vector<std::pair<std::string, std::string>> EntrySearch::keyValuesOf(long l
     while (m_values->step()) {
         const long long attribute = m_values->columnInt(0);
         const auto& keys = m_condition.classKeys;
-        const auto key = std::find_if(keys.begin(), keys.end(), [&](const StoreAttribute& k) { return k.id == attribute; });
+        const auto key =
+            std::find_if(keys.begin(), keys.end(), [&](const StoreAttribute& k) { return k.id == attribute; });
         if (key != keys.end()) values.emplace_back(key->alias, m_values->columnText(1).value_or(""));
     }
     return values;

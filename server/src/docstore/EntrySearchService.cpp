@@ -52,7 +52,8 @@ EntryCondition conditionOf(db::Connection& connection, const GfxNode& condition)
     const std::string category = condition.getAttrOr("Category");
     const auto storeClass = findClass(connection, category);
     if (!storeClass) throw BadCondition{"データ分類 \"" + category + "\" はありません。"};
-    EntryCondition entries{storeClass->id, storeClass->attributes, keyOf(condition, *storeClass, "1"), std::nullopt, false, {}};
+    EntryCondition entries{
+        storeClass->id, storeClass->attributes, keyOf(condition, *storeClass, "1"), std::nullopt, false, {}};
     const std::string relation = condition.getAttrOr("SearchRelation");
     if (!relation.empty()) {
         if (strcasecmp(relation.c_str(), "AND") != 0 && strcasecmp(relation.c_str(), "OR") != 0) {

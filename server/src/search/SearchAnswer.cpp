@@ -41,7 +41,9 @@ void addResultFile(std::string& xml, const std::string& rowNumber, const FoundFi
     }
     element.open();
     xml += "<LayoutItems>";
-    for (const auto& [name, value] : file.layoutItems) util::XmlTag(xml, "Field").attribute("Name", name).attribute("Value", value).close();
+    for (const auto& [name, value] : file.layoutItems) {
+        util::XmlTag(xml, "Field").attribute("Name", name).attribute("Value", value).close();
+    }
     xml += "</LayoutItems>";
     if (file.size) {
         const drawing::PaperSizeName paper = drawing::classifyPaperSize(*file.size);

@@ -3,6 +3,7 @@
 #include "dav/GfxEncoding.h"
 #include "dav/GfxHex.h"
 #include "dav/GfxXmlEscape.h"
+#include "util/XmlTag.h"
 
 namespace tarnwickd::services {
 
@@ -28,15 +29,10 @@ void AnswerBuilder::refuse(int retcode, std::string_view message) {
 }
 
 std::string AnswerBuilder::bytes() {
-    std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><wps><answer";
-    for (const auto& [name, value] : m_answer->getAttrs()) {
-        head += ' ';
-        head += name;
-        head += "=\"";
-        dav::appendEscapedAttribute(value, head);
-        head += '"';
-    }
-    head += '>';
+    std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><wps>";
+    util::XmlTag answerTag(head, "answer");
+    for (const auto& [name, value] : m_answer->getAttrs()) answerTag.attribute(name, value);
+    answerTag.open();
     dav::appendEscapedText(m_answer->getText(), head);
     for (int i = 0; i < m_answer->getChildSize(); ++i) head += m_answer->getChild(i)->getXml(false);
     constexpr std::string_view kTail = "</answer></wps>";
