@@ -47,6 +47,23 @@ TEST(DialectSplit, SplitsAtSemicolonsOutsideQuotesAndDropsEmptyStatements) {
     EXPECT_EQ(statements[2], "update u set b=1");
 }
 
+// The batch runner reads a batch once; what it gets must be what splitting and then
+// adapting each statement gives.
+TEST(DialectSplit, ABatchReadOnceAdaptsLikeItsStatementsOneByOne) {
+    const std::string batch =
+        "BEGIN TRANSACTION;\nselect TOP 1 t_header.headerID from t_header where s='x;y' order by 1;"
+        "delete t where id = ANY (select 1);-- note; here\n;PRAGMA x;  insert into t values (N'z');;";
+    const auto pieces = splitStatements(batch);
+    const auto adapted = adaptStatements(batch);
+    ASSERT_EQ(adapted.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto one = adaptStatement(pieces[i]);
+        EXPECT_EQ(adapted[i].kind, one.kind) << pieces[i];
+        EXPECT_EQ(adapted[i].text, one.text) << pieces[i];
+        EXPECT_EQ(adapted[i].refusal, one.refusal) << pieces[i];
+    }
+}
+
 struct Classification {
     const char* text;
     StatementKind kind;

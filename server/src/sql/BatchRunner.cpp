@@ -70,9 +70,9 @@ BatchResult BatchRunner::run(const std::vector<std::string>& texts, BatchMode mo
     bool writes = false;
     for (std::size_t u = 0; u < texts.size(); ++u) {
         Unit unit;
-        const auto statements = splitStatements(texts[u]);
+        auto statements = adaptStatements(texts[u]);
         for (std::size_t s = 0; s < statements.size(); ++s) {
-            auto adapted = adaptStatement(statements[s]);
+            auto& adapted = statements[s];
             if (adapted.kind == StatementKind::Refused) {
                 return {BatchFailure::Refused, position(u, s, statements.size()) + ": " + adapted.refusal};
             }

@@ -124,11 +124,10 @@ AdaptedStatement refused(const std::string& what) {
     return {StatementKind::Refused, {}, "SQL文を拒否しました。" + what + " はこのサーバーでは使用できません。"};
 }
 
-}  // namespace
-
-std::vector<std::string> splitStatements(std::string_view text) {
-    std::vector<std::string> statements;
-    std::string current;
+// The statements of one text as tokens, split at semicolons; empty ones dropped.
+std::vector<std::vector<Token>> splitTokens(std::string_view text) {
+    std::vector<std::vector<Token>> statements;
+    std::vector<Token> current;
     bool significant = false;
     for (auto& token : tokenize(text)) {
         if (token.isPunct(';')) {
@@ -138,14 +137,13 @@ std::vector<std::string> splitStatements(std::string_view text) {
             continue;
         }
         significant = significant || token.isSignificant();
-        current += token.text;
+        current.push_back(std::move(token));
     }
     if (significant) statements.push_back(std::move(current));
     return statements;
 }
 
-std::string translateDialect(std::string_view statement) {
-    auto tokens = tokenize(statement);
+std::string translateTokens(std::vector<Token> tokens) {
     rewriteNationalLiterals(tokens);
     rewriteTop(tokens);
     rewriteDeleteWithoutFrom(tokens);
@@ -154,8 +152,7 @@ std::string translateDialect(std::string_view statement) {
     return joinTokens(tokens);
 }
 
-AdaptedStatement adaptStatement(std::string_view statement) {
-    const auto tokens = tokenize(statement);
+AdaptedStatement adaptTokens(std::vector<Token> tokens) {
     const std::size_t first = nextSignificant(tokens, 0);
     if (first >= tokens.size()) return refused("空の文");
     const Token& verb = tokens[first];
@@ -180,7 +177,25 @@ AdaptedStatement adaptStatement(std::string_view statement) {
         if (verb.isWord(schema)) return refused(verb.text + "（テーブル定義の変更）");
     }
     const bool reads = verb.isWord("select") || verb.isWord("values");
-    return {reads ? StatementKind::Read : StatementKind::Write, translateDialect(statement), {}};
+    return {reads ? StatementKind::Read : StatementKind::Write, translateTokens(std::move(tokens)), {}};
+}
+
+}  // namespace
+
+std::vector<std::string> splitStatements(std::string_view text) {
+    std::vector<std::string> statements;
+    for (const auto& tokens : splitTokens(text)) statements.push_back(joinTokens(tokens));
+    return statements;
+}
+
+std::string translateDialect(std::string_view statement) { return translateTokens(tokenize(statement)); }
+
+AdaptedStatement adaptStatement(std::string_view statement) { return adaptTokens(tokenize(statement)); }
+
+std::vector<AdaptedStatement> adaptStatements(std::string_view text) {
+    std::vector<AdaptedStatement> statements;
+    for (auto& tokens : splitTokens(text)) statements.push_back(adaptTokens(std::move(tokens)));
+    return statements;
 }
 
 }  // namespace tarnwickd::sql

@@ -34,4 +34,7 @@ std::string translateDialect(std::string_view statement);
 // Classifies and rewrites one statement.
 AdaptedStatement adaptStatement(std::string_view statement);
 
+// splitStatements and adaptStatement in one: the text is read once.
+std::vector<AdaptedStatement> adaptStatements(std::string_view text);
+
 }  // namespace tarnwickd::sql
