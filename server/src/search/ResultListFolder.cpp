@@ -22,6 +22,7 @@ std::string ResultListFolder::freshPrefix() {
 }
 
 fs::path ResultListFolder::write(const std::string& prefix, std::string_view suffix, const std::string& bytes) {
+    const std::string hour = util::localTimeText("%Y%m%d-%H");
     {
         std::lock_guard guard(m_lock);
         if (std::chrono::steady_clock::now() >= m_nextCleanUp) {
@@ -30,14 +31,17 @@ fs::path ResultListFolder::write(const std::string& prefix, std::string_view suf
             m_nextCleanUp = std::chrono::steady_clock::now() + kCleanUpInterval;
         }
     }
-    fs::path file = m_folder / (prefix + std::string(suffix));
+    // Made (or found) at every write: somebody may have emptied search/ meanwhile.
+    fs::create_directories(m_folder / hour);
+    fs::path file = m_folder / hour / (prefix + std::string(suffix));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
     return file;
 }
 
-// A list that cannot be removed stays; the next clean-up tries again.
+// A list or hour folder that cannot be removed stays; the next clean-up tries again.
+// An hour folder's time is that of the last list written into it.
 void ResultListFolder::removeOldLists() {
     std::error_code error;
     const auto limit = fs::file_time_type::clock::now() - kListLifetime;

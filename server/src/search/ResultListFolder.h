@@ -1,7 +1,9 @@
 #pragma once
-// Where the searches write their result lists: files in the work folder's search/,
-// named by the time and a random part. Lists older than a day are removed; the
-// folder is looked through for them at most once an hour, not at every search.
+// Where the searches write their result lists: files in a folder of the hour
+// (search/YYYYMMDD-HH/ in the work folder), named by the time and a random part, so
+// that no folder holds more than an hour's lists however busy the server is. Lists
+// and hour folders older than a day are removed; search/ is looked through for them
+// at most once an hour, not at every search.
 
 #include <chrono>
 #include <filesystem>
